@@ -1,0 +1,67 @@
+// The narrow seam between the platform core (screen, fonts, devices) and
+// the hosts that show it: a desktop window, a scripted headless run, a
+// browser canvas. The core calls the host only through this interface; a
+// host reaches the core through the devices (mouse(), keyboard(), screen())
+// and the helpers below.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Opens the display. On failure returns false and says why.
+    virtual bool open(std::string& why) = 0;
+    // Closes the display (closegraph). May end the run itself (the headless
+    // host does when its script found a fault).
+    virtual void close() = 0;
+
+    // Called on every input request of the program (mouse functions 3, 5, 6,
+    // kbhit, key reads). Hands pending input to the devices and presents a
+    // changed frame. `waiting` is true once the program has polled many
+    // times in a row without drawing: a host may then block until input
+    // arrives (or step its script).
+    virtual void poll(bool waiting) = 0;
+    // delay(): lets `milliseconds` pass. Input keeps arriving meanwhile.
+    virtual void wait(unsigned milliseconds) = 0;
+    // The mouse driver was reset and put its pointer at (x, y): a host with
+    // a real pointer moves it there too.
+    virtual void pointer_reset(int /*x*/, int /*y*/) {}
+    // Milliseconds since the host opened (a virtual clock for headless).
+    virtual std::uint64_t now_ms() = 0;
+};
+
+// The host chosen for this run (by the environment); nullptr before
+// initgraph and in a build without hosts.
+Host* current_host();
+// Puts `host` in charge (tests use this with a fake host). Does not open it.
+void set_host(Host* host);
+// The host that the environment asks for: headless when VOVOREV_SCRIPT names
+// a script, else the platform's default (window or browser). Lives in
+// host_select.cpp, which only the executables link.
+Host* make_default_host();
+
+// The hosts. A script that cannot be read or parsed ends the run with
+// status 2 (`script:LINE: what is wrong` on standard error).
+Host* make_headless_host(const std::string& script_path);
+Host* make_window_host();   // host_sdl.cpp
+Host* make_browser_host();  // host_web.cpp
+
+// ---- input pacing ----
+// "Waiting" means: this many input requests in a row with nothing drawn.
+constexpr int kIdleRequests = 64;
+// The core counts each input request; drawing resets the count.
+void note_input_request();
+bool program_is_waiting();
+// Resets the count (a host that applied input starts counting anew).
+void restart_idle_count();
+
+// Ends the whole run with `status` from wherever the program is (window
+// closed, SIGTERM, script over). Closes the host first.
+[[noreturn]] void end_program(int status);
+
+}  // namespace platform

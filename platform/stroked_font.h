@@ -1,0 +1,20 @@
+// The stroked font (font 1): Hershey glyphs read from a .jhf file at run
+// time, drawn as one-pixel line segments.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Loads the font the first time it is needed, searching the current
+// directory, the folder given to initgraph, beside the executable, then the
+// system font folder. Returns false when no good file was found.
+bool stroked_font_ready();
+// Forgets what was loaded (tests) and, when `file` is not empty, loads
+// exactly that file next time instead of searching.
+void stroked_font_reset_for_tests(const std::string& file = "");
+// Draws `text` with (x, y) the top left of its cell, scaled by mx/dx wide
+// and my/dy high, in `colour`. Returns the advance in pixels.
+int stroked_text(int x, int y, const char* text, int mx, int dx, int my, int dy, int colour);
+
+}  // namespace platform
