@@ -1,0 +1,37 @@
+// The pushed-in and raised looks of a button, and the wait for the release.
+#include "app/program.h"
+#include "app/state.h"
+#include "platform/graphics.h"
+
+// Outline of a rectangle: top and left in c1, right and bottom in c2. The
+// right and bottom edges come last, so three corners end up in c2.
+void control(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+             std::int16_t c1, std::int16_t c2) {
+    setcolor(c1);
+    line(x1, y1, x2, y1);
+    line(x1, y1, x1, y2);
+    setcolor(c2);
+    line(x2, y2, x2, y1);
+    line(x2, y2, x1, y2);
+}
+
+// Shows the button pushed in until the driver reports a release of the left
+// button, then raised again. The release is polled every 100 ms; one that
+// was counted before the wait began ends it at the first request.
+void mouse_pressed(std::int16_t a, std::int16_t b, std::int16_t c, std::int16_t d,
+                   std::int16_t c1, std::int16_t c2) {
+    mouse_call(2, 0, 0, 0);
+    control(a, b, c, d, c1, c2);
+    mouse_call(1, 0, 0, 0);
+    do {
+        delay(100);
+        mouse_call(6, 0, 0, 0);
+        if (globbx >= 1) {
+            mouse_call(2, 0, 0, 0);
+            control(a, b, c, d, c2, c1);
+            mouse_call(1, 0, 0, 0);
+            can_exit = 1;
+        }
+    } while (can_exit == 0);
+    can_exit = 0;
+}
