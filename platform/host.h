@@ -51,6 +51,13 @@ Host* make_headless_host(const std::string& script_path);
 Host* make_window_host();   // host_sdl.cpp
 Host* make_browser_host();  // host_web.cpp
 
+// ---- graphics up or not ----
+// initgraph reports true here once the host has opened, closegraph false:
+// getch reads the keyboard buffer while graphics is up, the terminal before
+// graphics and after a failed start.
+void note_graphics_open(bool open);
+bool graphics_open();
+
 // ---- input pacing ----
 // "Waiting" means: this many input requests in a row with nothing drawn.
 constexpr int kIdleRequests = 64;
