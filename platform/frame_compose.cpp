@@ -1,0 +1,96 @@
+// The picture a host shows: the screen through the palette, with the mouse
+// driver's arrow laid over the copy (never over the framebuffer).
+#include "platform/frame_compose.h"
+
+#include "platform/framebuffer.h"
+#include "platform/mouse_driver.h"
+
+namespace platform {
+
+namespace {
+
+// The arrow, hot spot at its top-left pixel: 'X' black outline, 'o' white
+// fill, ' ' lets the screen show through.
+constexpr const char* kArrow[kArrowHeight] = {
+    "X          ",
+    "XX         ",
+    "XoX        ",
+    "XooX       ",
+    "XoooX      ",
+    "XooooX     ",
+    "XoooooX    ",
+    "XooooooX   ",
+    "XoooooooX  ",
+    "XooooooooX ",
+    "XoooooXXXXX",
+    "XooXooX    ",
+    "XoX XooX   ",
+    "XX  XooX   ",
+    "X    XooX  ",
+    "     XooX  ",
+    "      XooX ",
+    "      XooX ",
+    "       XX  ",
+};
+
+constexpr std::uint8_t kOutline = 0;  // black
+constexpr std::uint8_t kFill = 15;    // white
+
+// Palette index of every pixel of the composed frame, handed row by row.
+template <typename PutRow>
+void compose(bool with_pointer, PutRow put_row) {
+    const Framebuffer& fb = screen();
+    const MouseDriver& m = mouse();
+    const bool arrow = with_pointer && m.visible();
+    std::uint8_t line[kScreenWidth];
+    for (int y = 0; y < kScreenHeight; ++y) {
+        const std::uint8_t* src = fb.row(y);
+        const int arrow_row = y - m.y();
+        if (!arrow || arrow_row < 0 || arrow_row >= kArrowHeight) {
+            put_row(y, src);
+            continue;
+        }
+        for (int x = 0; x < kScreenWidth; ++x) line[x] = src[x];
+        for (int c = 0; c < kArrowWidth; ++c) {
+            const int x = m.x() + c;
+            if (x < 0 || x >= kScreenWidth) continue;
+            const char cell = kArrow[arrow_row][c];
+            if (cell == 'X') line[x] = kOutline;
+            else if (cell == 'o') line[x] = kFill;
+        }
+        put_row(y, line);
+    }
+}
+
+std::uint32_t xrgb(std::uint8_t index) {
+    const Rgb& c = kPalette[index & 15];
+    return (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
+}
+
+}  // namespace
+
+void compose_xrgb(std::uint32_t* out, int pitch_pixels, bool with_pointer) {
+    if (out == nullptr) return;
+    std::uint32_t lookup[16];
+    for (int i = 0; i < 16; ++i) lookup[i] = xrgb(std::uint8_t(i));
+    compose(with_pointer, [&](int y, const std::uint8_t* row) {
+        std::uint32_t* dest = out + static_cast<std::ptrdiff_t>(y) * pitch_pixels;
+        for (int x = 0; x < kScreenWidth; ++x) dest[x] = lookup[row[x] & 15];
+    });
+}
+
+void compose_rgba(std::uint8_t* out, bool with_pointer) {
+    if (out == nullptr) return;
+    compose(with_pointer, [&](int y, const std::uint8_t* row) {
+        std::uint8_t* dest = out + static_cast<std::ptrdiff_t>(y) * kScreenWidth * 4;
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const Rgb& c = kPalette[row[x] & 15];
+            dest[4 * x + 0] = c.r;
+            dest[4 * x + 1] = c.g;
+            dest[4 * x + 2] = c.b;
+            dest[4 * x + 3] = 255;
+        }
+    });
+}
+
+}  // namespace platform
