@@ -3,22 +3,42 @@
 #include <cstddef>
 
 extern "C" void* __real_malloc(std::size_t size);
+extern "C" void __real_free(void* block);
 
 namespace {
 int failures_left = 0;
-long calls = 0;
+bool recording = false;
+std::vector<testing_hooks::HeapEvent>& events() {
+    static std::vector<testing_hooks::HeapEvent> list;
+    return list;
+}
+void note(bool is_free, const void* block) {
+    if (!recording) return;
+    recording = false;  // the vector's own allocation is not an event
+    events().push_back({is_free, block});
+    recording = true;
+}
 }  // namespace
 
 extern "C" void* __wrap_malloc(std::size_t size) {
-    ++calls;
     if (failures_left > 0) {
         --failures_left;
+        note(false, nullptr);
         return nullptr;
     }
-    return __real_malloc(size);
+    void* block = __real_malloc(size);
+    note(false, block);
+    return block;
+}
+
+extern "C" void __wrap_free(void* block) {
+    note(true, block);
+    __real_free(block);
 }
 
 namespace testing_hooks {
 void fail_next_mallocs(int n) { failures_left = n; }
-long malloc_calls() { return calls; }
+const std::vector<HeapEvent>& heap_events() { return events(); }
+void clear_heap_events() { events().clear(); }
+void record_heap_events(bool on) { recording = on; }
 }  // namespace testing_hooks

@@ -1,0 +1,104 @@
+#include "tests/program_fixture.h"
+
+#include <cstdlib>
+
+#include "app/state.h"
+#include "platform/bios_keyboard.h"
+#include "platform/framebuffer.h"
+#include "platform/graphics.h"
+#include "platform/mouse_driver.h"
+
+namespace testing_program {
+
+void FakeHost::poll(bool waiting) {
+    ++polls;
+    if (!waiting) return;
+    if (steps.empty()) throw ProgramIdle{};
+    auto step = std::move(steps.front());
+    steps.pop_front();
+    step();
+    platform::restart_idle_count();
+}
+
+void FakeHost::wait(unsigned milliseconds) {
+    if (on_wait) on_wait(milliseconds);
+    clock_ms += milliseconds;
+}
+
+FakeHost& fake_host() {
+    static FakeHost host;
+    return host;
+}
+
+void move_to(int x, int y) { platform::mouse().host_move(x, y); }
+void press() { platform::mouse().host_button(0, true); }
+void release() { platform::mouse().host_button(0, false); }
+void key(std::uint8_t scan, std::uint8_t chr) { platform::keyboard().push({scan, chr}); }
+
+void then(std::function<void()> step) { fake_host().steps.push_back(std::move(step)); }
+void then_click(int x, int y) {
+    then([=] { move_to(x, y); });
+    then(press);
+    then(release);
+}
+
+namespace {
+void free_saved_areas() {
+    std::free(win_min);
+    std::free(win_unu);
+    std::free(menu_func);
+    win_min = win_unu = menu_func = nullptr;
+}
+}  // namespace
+
+void ProgramTest::SetUp() {
+    FakeHost& host = fake_host();
+    host.steps.clear();
+    host.on_wait = nullptr;
+    host.clock_ms = 0;
+    host.polls = 0;
+    platform::set_host(&host);
+    std::int16_t driver = 0, mode = 0;
+    initgraph(&driver, &mode, "");
+    ASSERT_EQ(graphresult(), 0);
+
+    release();
+    platform::mouse().reset();
+    platform::keyboard().clear();
+    platform::restart_idle_count();
+
+    minx = miny = maxx = maxy = 0;
+    min_status = max_status = hid_status = 0;
+    activate = menu_status = exit_status = can_exit = 0;
+    tall = 255;
+    globax = globbx = globcx = globdx = mat = 0;
+    free_saved_areas();
+    imsize = 0;
+}
+
+void ProgramTest::TearDown() {
+    free_saved_areas();
+    fake_host().steps.clear();
+    fake_host().on_wait = nullptr;
+}
+
+bool ProgramTest::run(const std::function<void()>& routine) {
+    try {
+        routine();
+        return true;
+    } catch (const ProgramIdle&) {
+        return false;
+    }
+}
+
+std::uint8_t ProgramTest::pixel(int x, int y) const { return platform::screen().at(x, y); }
+
+void expect_pixels(const PixelCheck* rows, std::size_t n, const char* state) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const PixelCheck& row = rows[i];
+        EXPECT_EQ(platform::screen().at(row.x, row.y), row.colour)
+            << state << ": (" << row.x << ", " << row.y << ") " << row.what;
+    }
+}
+
+}  // namespace testing_program
