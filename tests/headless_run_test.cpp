@@ -1,0 +1,262 @@
+// End-to-end runs of the built program: a headless run driven by a script,
+// and the start-up failure path without a display. Each run is a child
+// process; the test looks at its exit status, standard output and error.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;  // exit status, or -1 when the run did not exit by itself
+    std::string out, err;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vovorev-run-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    // Runs the program in the temporary folder. `env` entries replace those
+    // of this process; an empty value removes the variable.
+    Outcome run(const std::map<std::string, std::string>& env, const std::string& stdin_text = "") {
+        std::vector<std::string> vars;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string var = *e;
+            const std::string name = var.substr(0, var.find('='));
+            if (env.count(name) == 0) vars.push_back(var);
+        }
+        for (const auto& [name, value] : env)
+            if (!value.empty()) vars.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& v : vars) envp.push_back(v.data());
+        envp.push_back(nullptr);
+
+        const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
+        std::ofstream(in, std::ios::binary) << stdin_text;
+        const std::string binary = VOVOREV_BINARY;
+        char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
+
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir_.c_str()) != 0) _exit(126);
+            const int fd_in = open(in.c_str(), O_RDONLY);
+            const int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd_in < 0 || fd_out < 0 || fd_err < 0) _exit(126);
+            dup2(fd_in, 0);
+            dup2(fd_out, 1);
+            dup2(fd_err, 2);
+            execve(argv[0], argv, envp.data());
+            _exit(127);
+        }
+        Outcome result;
+        if (pid < 0) return result;
+        // A guard against a program that never ends, not a measurement.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        int wstatus = 0;
+        while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > give_up) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &wstatus, 0);
+                ADD_FAILURE() << "the program did not end";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+        result.out = slurp(out);
+        result.err = slurp(err);
+        return result;
+    }
+
+    Outcome run_script(const std::string& text) {
+        const fs::path script = dir_ / "input.script";
+        std::ofstream(script, std::ios::binary) << text;
+        return run({{"VOVOREV_SCRIPT", script.string()}});
+    }
+
+    fs::path dir_;
+};
+
+constexpr const char* kRanOut = "script ended while the program was running\n";
+
+TEST_F(HeadlessRun, AltF4EndsTheProgramWithStatus0) {
+    for (const char* text : {"key alt+f4\n", "# a comment\n\nkey 107\n", "move 10 10\nkey alt+f4\n"}) {
+        const Outcome r = run_script(text);
+        EXPECT_EQ(r.status, 0) << text << r.err;
+        EXPECT_EQ(r.err, "") << text;
+        EXPECT_EQ(r.out, "") << text;
+    }
+}
+
+TEST_F(HeadlessRun, OtherKeysAreReadAndDropped) {
+    // Fifteen keys fill the BIOS buffer in one step; unless the main loop
+    // reads and drops every one of them, Alt+F4 finds the buffer full and is
+    // lost, and the script then ends while the program still runs.
+    const char* keys =
+        "key a; key enter; key esc; key 50; key alt+f2; key shift+f1; key up; key space;"
+        " key 1; key f10; key ctrl+c; key tab; key backspace; key alt+x; key alt+f3\n";
+    Outcome r = run_script(std::string(keys) + "key alt+f4\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+
+    // The same keys one step each, and Alt+F4 after them.
+    r = run_script("key a\nkey enter\nkey esc\nkey shift+f4\nkey ctrl+f4\nkey 105\nkey alt+f4\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+
+    // Without Alt+F4 the program just keeps running.
+    r = run_script(keys);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, kRanOut);
+}
+
+TEST_F(HeadlessRun, PressElsewhereStaysCountedForTheIcon) {
+    // A click away from the icon and the caption buttons is not taken by the
+    // main loop; once the pointer rests on the icon the loop's press request
+    // reports it and the system menu opens, where C closes the program.
+    Outcome r = run_script("click 400 400\nmove 140 125\nkey c\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+
+    // Without that press the menu never opens and C is dropped.
+    r = run_script("move 140 125\nkey c\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, kRanOut);
+}
+
+TEST_F(HeadlessRun, FailedExpectationsAreReportedAndGiveStatus3) {
+    // Pixel (5, 5) holds exactly one of the 16 colours: fifteen of these
+    // lines fail, each naming its line and the colour that is there.
+    std::string text;
+    for (int c = 0; c < 16; ++c) text += "expect 5 5 " + std::to_string(c) + "\n";
+    text += "key alt+f4\n";
+    const Outcome r = run_script(text);
+    EXPECT_EQ(r.status, 3);
+
+    const std::regex message(R"(script:(\d+): pixel \(5, 5\) is (\d+), expected (\d+))");
+    std::istringstream lines(r.err);
+    std::string line;
+    std::vector<int> failed_lines;
+    int actual = -1;
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, message)) << line;
+        const int at = std::stoi(m[1]), is = std::stoi(m[2]), expected = std::stoi(m[3]);
+        EXPECT_EQ(expected, at - 1) << "line " << at << " expects colour " << at - 1;
+        if (actual < 0) actual = is;
+        EXPECT_EQ(is, actual) << "the pixel does not change between the checks";
+        failed_lines.push_back(at);
+    }
+    ASSERT_EQ(failed_lines.size(), 15u) << r.err;
+    EXPECT_TRUE(std::find(failed_lines.begin(), failed_lines.end(), actual + 1) == failed_lines.end())
+        << "the line expecting the actual colour passes";
+}
+
+TEST_F(HeadlessRun, ScriptsThatCannotBeUsedAreRefusedWithStatus2) {
+    struct Case {
+        const char* text;
+        const char* err;
+    } cases[] = {
+        {"move 1 1\nfly away\n", "script:2: unknown command 'fly'\n"},
+        {"key alt+f44\n", "script:1: unknown key 'alt+f44'\n"},
+        {"move 1 1\n\n\nexpect 1 480 0\nkey alt+f4\n", "script:4: Y 480 is out of range (0 to 479)\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run_script(c.text);
+        EXPECT_EQ(r.status, 2) << c.text;
+        EXPECT_EQ(r.err, c.err) << c.text;
+        EXPECT_EQ(r.out, "") << "the program never started";
+    }
+
+    const Outcome missing = run({{"VOVOREV_SCRIPT", (dir_ / "no-such.script").string()}});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err.rfind("script:0: cannot read ", 0), 0u) << missing.err;
+}
+
+TEST_F(HeadlessRun, LinesLeftWhenTheProgramEndsAreReported) {
+    Outcome r = run_script("key alt+f4\n# nothing here\nmove 1 1\nkey a\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "script:3: the program ended before this line was used\n");
+
+    // Both keys go in together; the program ends on the first, so the line
+    // after them is the first one left.
+    r = run_script("key alt+f4; key a\n\nmove 2 2\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "script:3: the program ended before this line was used\n");
+}
+
+TEST_F(HeadlessRun, ScriptEndingWhileTheProgramRunsGivesStatus3) {
+    for (const char* text : {"", "# nothing\n", "move 10 10\n", "click 300 300\nkey a\n"}) {
+        const Outcome r = run_script(text);
+        EXPECT_EQ(r.status, 3) << text;
+        EXPECT_EQ(r.err, kRanOut) << text;
+    }
+}
+
+TEST_F(HeadlessRun, SnapWritesTheScreenAndRunsAreRepeatable) {
+    const std::string script = "click 300 300\nsnap a.png\nmove 200 200\nsnap b.png\nkey alt+f4\n";
+    Outcome r = run_script(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string first = slurp(dir_ / "a.png");
+    ASSERT_GT(first.size(), 24u);
+    EXPECT_EQ(first.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    // IHDR: width 640, height 480, 8-bit RGB.
+    EXPECT_EQ(first.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xe0", 8));
+    EXPECT_EQ(first[24], 8);
+    EXPECT_EQ(first[25], 2);
+    // The pointer is never in the picture, so moving it changes nothing.
+    EXPECT_EQ(slurp(dir_ / "b.png"), first);
+
+    r = run_script(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(dir_ / "a.png"), first) << "the same script gives the same screen";
+
+    r = run_script("snap no-such-folder/a.png\nkey alt+f4\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err.rfind("script:1: cannot write no-such-folder/a.png: ", 0), 0u) << r.err;
+}
+
+TEST_F(HeadlessRun, WithoutADisplayTheProgramTakesItsFailurePath) {
+    const std::map<std::string, std::string> no_display = {
+        {"VOVOREV_SCRIPT", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"}};
+    const std::regex prompt("Graphics error: [^\n]+\nPress any key to halt:");
+    // End of input counts as the key; so does a real one.
+    for (const char* input : {"", "x", "\n"}) {
+        const Outcome r = run(no_display, input);
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_TRUE(std::regex_match(r.out, prompt)) << "'" << r.out << "'";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// The headless input script: which texts give which steps, and which are
+// refused with which line and reason.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "platform/script.h"
+
+namespace {
+
+using namespace platform::script;
+
+// A step list written out compactly: "L3[move 1 2|key 30/97]" per step.
+std::string describe(const std::vector<Step>& steps) {
+    std::ostringstream out;
+    for (const Step& s : steps) {
+        out << "L" << s.line << "[";
+        for (std::size_t i = 0; i < s.commands.size(); ++i) {
+            const Command& c = s.commands[i];
+            if (i) out << "|";
+            switch (c.action) {
+                case Action::move: out << "move " << c.x << " " << c.y; break;
+                case Action::button_down: out << "down"; break;
+                case Action::button_up: out << "up"; break;
+                case Action::key:
+                    if (c.key_stores_nothing) out << "key nothing";
+                    else out << "key " << int(c.key.scan) << "/" << int(c.key.chr);
+                    break;
+                case Action::snap: out << "snap " << c.file; break;
+                case Action::expect: out << "expect " << c.x << " " << c.y << " " << c.colour; break;
+            }
+        }
+        out << "]";
+    }
+    return out.str();
+}
+
+TEST(ScriptParser, GoodScripts) {
+    struct Case {
+        const char* text;
+        const char* steps;
+    } cases[] = {
+        {"", ""},
+        {"\n\n   \n# only a comment\n", ""},
+        {"move 10 20", "L1[move 10 20]"},
+        {"move 0 0\nmove 639 479\n", "L1[move 0 0]L2[move 639 479]"},
+        {"down\nup", "L1[down]L2[up]"},
+        {"click 5 6", "L1[move 5 6]L1[down]L1[up]"},
+        {"\n\nclick 5 6\nkey esc", "L3[move 5 6]L3[down]L3[up]L4[key 1/27]"},
+        {"move 1 2; down; up", "L1[move 1 2|down|up]"},
+        {"move 1 2 ;down;  up ;", "L1[move 1 2|down|up]"},
+        {"key alt+f4 # closes", "L1[key 107/0]"},
+        {"key alt+f1", "L1[key 104/0]"},
+        {"key shift+f1", "L1[key 84/0]"},
+        {"key ctrl+f1", "L1[key 94/0]"},
+        {"key shift+r", "L1[key 19/82]"},
+        {"key ctrl+a", "L1[key 30/1]"},
+        {"key alt+x", "L1[key 45/0]"},
+        {"key up", "L1[key 72/0]"},
+        {"key enter", "L1[key 28/13]"},
+        {"key f12", "L1[key 134/0]"},
+        {"key alt+0", "L1[key 129/0]"},
+        {"key ctrl+1", "L1[key nothing]"},
+        // A bare number is a scan code with character code 0, also 0..9.
+        {"key 107", "L1[key 107/0]"},
+        {"key 1", "L1[key 1/0]"},
+        {"key 0", "L1[key 0/0]"},
+        {"key 255", "L1[key 255/0]"},
+        {"key 007", "L1[key 7/0]"},
+        {"snap out/shot.png", "L1[snap out/shot.png]"},
+        {"expect 639 479 15", "L1[expect 639 479 15]"},
+        {"expect 0 0 0; snap a.png", "L1[expect 0 0 0|snap a.png]"},
+        {"\tmove\t3\t4\t\r\nup\r\n", "L1[move 3 4]L2[up]"},
+        {"move 1 1#comment; down", "L1[move 1 1]"},
+        {";", ""},
+    };
+    for (const Case& c : cases) {
+        const Parsed p = parse(c.text);
+        ASSERT_TRUE(p.ok) << "'" << c.text << "': " << p.error;
+        EXPECT_EQ(describe(p.steps), c.steps) << "'" << c.text << "'";
+    }
+}
+
+TEST(ScriptParser, BadScriptsNameTheLineAndTheFault) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"jump 1 2", "1: unknown command 'jump'"},
+        {"Move 1 2", "1: unknown command 'Move'"},
+        {"move 1", "1: expected 'move X Y'"},
+        {"move 1 2 3", "1: expected 'move X Y'"},
+        {"down 1", "1: expected 'down'"},
+        {"up now", "1: expected 'up'"},
+        {"click", "1: expected 'click X Y'"},
+        {"key", "1: expected 'key K'"},
+        {"key alt + f4", "1: expected 'key K'"},
+        {"snap", "1: expected 'snap FILE'"},
+        {"snap a b", "1: expected 'snap FILE'"},
+        {"expect 1 2", "1: expected 'expect X Y C'"},
+        {"move 640 0", "1: X 640 is out of range (0 to 639)"},
+        {"move 0 480", "1: Y 480 is out of range (0 to 479)"},
+        {"move -1 0", "1: X -1 is out of range (0 to 639)"},
+        {"move 99999999999999999999 0", "1: X 99999999999999999999 is out of range (0 to 639)"},
+        {"move x 0", "1: X 'x' is not a number"},
+        {"move 1.5 0", "1: X '1.5' is not a number"},
+        {"move +1 0", "1: X '+1' is not a number"},
+        {"move 0x10 0", "1: X '0x10' is not a number"},
+        {"click 700 1", "1: X 700 is out of range (0 to 639)"},
+        {"expect 1 2 16", "1: colour 16 is out of range (0 to 15)"},
+        {"expect 1 2 red", "1: colour 'red' is not a number"},
+        {"expect 640 2 1", "1: X 640 is out of range (0 to 639)"},
+        {"key 256", "1: scan code 256 is out of range (0 to 255)"},
+        {"key f13", "1: unknown key 'f13'"},
+        {"key Esc", "1: unknown key 'Esc'"},
+        {"key alt+", "1: unknown key 'alt+'"},
+        {"key meta+a", "1: unknown key 'meta+a'"},
+        {"key alt+107", "1: unknown key 'alt+107'"},
+        {"key ctrl+alt+del", "1: key 'ctrl+alt+del' has more than one of shift+, ctrl+, alt+"},
+        {"key -5", "1: unknown key '-5'"},
+        {"move 1 1; click 2 2", "1: click is three steps and cannot share a line with other commands"},
+        {"click 2 2; up", "1: click is three steps and cannot share a line with other commands"},
+        // The first fault decides, with its own line number.
+        {"move 1 1\n# fine\n\nmove 1 1000\njump", "4: Y 1000 is out of range (0 to 479)"},
+        {"move 1 1\r\nkey 1; key nokey\r\n", "2: unknown key 'nokey'"},
+    };
+    for (const Case& c : cases) {
+        const Parsed p = parse(c.text);
+        EXPECT_FALSE(p.ok) << "'" << c.text << "'";
+        EXPECT_EQ(p.error, c.error) << "'" << c.text << "'";
+        EXPECT_TRUE(p.steps.empty()) << "a refused script gives no steps";
+    }
+}
+
+TEST(ScriptParser, ErrorLineIsReportedSeparately) {
+    const Parsed p = parse("move 1 1\nmove 2 2\nbad");
+    ASSERT_FALSE(p.ok);
+    EXPECT_EQ(p.error_line, 3);
+}
+
+}  // namespace
