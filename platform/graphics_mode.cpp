@@ -16,7 +16,7 @@ constexpr std::int16_t kVgaDriver = 9;
 constexpr std::int16_t kVgaHighMode = 2;
 
 struct ModeState {
-    bool open = false;         // the host was opened by initgraph
+    platform::Host* opened = nullptr;  // the host that initgraph opened last
     std::string display_why;   // why the last start failed
     std::string message;       // the text grapherrormsg hands out
 };
@@ -35,14 +35,16 @@ void initgraph(std::int16_t* graphdriver, std::int16_t* graphmode, const char* p
     if (platform::current_host() == nullptr) platform::set_host(platform::make_default_host());
     platform::Host* host = platform::current_host();
     std::string why;
+    bool opened = false;
     if (host == nullptr) {
         why = "this build has no display host";
-    } else if (!m.open && !host->open(why)) {
-        if (why.empty()) why = "the host gave no reason";
     } else {
-        m.open = true;
+        opened = host->open(why);
+        if (!opened && why.empty()) why = "the host gave no reason";
     }
-    if (!m.open) {
+    m.opened = opened ? host : nullptr;
+    platform::note_graphics_open(opened);
+    if (!opened) {
         m.display_why = why;
         graphics_state().last_result = grNoDisplay;
         if (graphdriver != nullptr) *graphdriver = grNoDisplay;
@@ -79,7 +81,9 @@ const char* grapherrormsg(std::int16_t errorcode) {
 
 void closegraph() {
     ModeState& m = mode_state();
-    if (!m.open) return;
-    m.open = false;
-    if (platform::Host* host = platform::current_host()) host->close();
+    if (!platform::graphics_open() || m.opened == nullptr) return;
+    platform::note_graphics_open(false);
+    platform::Host* host = m.opened;
+    m.opened = nullptr;
+    host->close();
 }
