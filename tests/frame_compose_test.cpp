@@ -1,0 +1,128 @@
+// The composed frame and the screen as a PNG file: palette colours, the arrow laid over the copy only
+// while the driver shows it, clipped at the screen's edges, and never in
+// the framebuffer.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/frame_compose.h"
+#include "platform/framebuffer.h"
+#include "platform/graphics.h"
+#include "platform/mouse_driver.h"
+#include "platform/png_file.h"
+
+namespace {
+
+using platform::kScreenHeight;
+using platform::kScreenWidth;
+
+std::uint32_t xrgb_of(int index) {
+    const platform::Rgb& c = platform::kPalette[std::size_t(index)];
+    return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+}
+
+class FrameCompose : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int y = 0; y < kScreenHeight; ++y) {
+            std::uint8_t* row = platform::screen().row_for_writing(y);
+            for (int x = 0; x < kScreenWidth; ++x) row[x] = std::uint8_t((x / 3 + y) % 15 + 1);  // never black
+        }
+        platform::mouse().reset();
+    }
+    void TearDown() override { platform::mouse().reset(); }
+
+    static constexpr int kPitch = kScreenWidth + 13;
+    std::vector<std::uint32_t> compose(bool with_pointer) {
+        std::vector<std::uint32_t> out(std::size_t(kPitch) * kScreenHeight, 0xDEADBEEF);
+        platform::compose_xrgb(out.data(), kPitch, with_pointer);
+        return out;
+    }
+    // Pixels of the frame that differ from the screen through the palette.
+    static std::vector<std::pair<int, int>> changed(const std::vector<std::uint32_t>& frame) {
+        std::vector<std::pair<int, int>> at;
+        for (int y = 0; y < kScreenHeight; ++y)
+            for (int x = 0; x < kScreenWidth; ++x)
+                if (frame[std::size_t(y * kPitch + x)] != xrgb_of(platform::screen().at(x, y))) at.push_back({x, y});
+        return at;
+    }
+};
+
+TEST_F(FrameCompose, TheArrowShowsOnlyWhileTheDriverShowsItAndOnlyWhenAskedFor) {
+    EXPECT_TRUE(changed(compose(true)).empty()) << "hidden after a reset";
+    platform::mouse().show();
+    EXPECT_TRUE(changed(compose(false)).empty());
+    const auto arrow = changed(compose(true));
+    ASSERT_FALSE(arrow.empty());
+    for (auto [x, y] : arrow) {
+        EXPECT_GE(x, 320);
+        EXPECT_LT(x, 320 + platform::kArrowWidth);
+        EXPECT_GE(y, 240);
+        EXPECT_LT(y, 240 + platform::kArrowHeight);
+    }
+    // The hot spot is the top-left pixel, black outline, with white fill inside.
+    const auto frame = compose(true);
+    EXPECT_EQ(frame[std::size_t(240 * kPitch + 320)], xrgb_of(0));
+    EXPECT_EQ(frame[std::size_t(245 * kPitch + 322)], xrgb_of(15));
+    // The padding beyond each row is left alone.
+    EXPECT_EQ(frame[std::size_t(10 * kPitch + kScreenWidth)], 0xDEADBEEFu);
+}
+
+TEST_F(FrameCompose, TheArrowIsClippedAtTheScreenCornerAndNeverEntersTheFramebuffer) {
+    platform::mouse().show();
+    platform::mouse().host_move(639, 479);
+    const std::uint64_t generation = platform::screen().generation();
+    const std::uint8_t under = platform::screen().at(639, 479);
+    const auto frame = compose(true);
+    EXPECT_EQ(changed(frame), (std::vector<std::pair<int, int>>{{639, 479}}));
+    EXPECT_EQ(frame[std::size_t(479 * kPitch + 639)], xrgb_of(0));
+    EXPECT_EQ(platform::screen().at(639, 479), under);
+    EXPECT_EQ(platform::screen().generation(), generation);
+}
+
+TEST_F(FrameCompose, RgbaMatchesXrgb) {
+    platform::mouse().show();
+    platform::mouse().host_move(100, 50);
+    const auto xrgb = compose(true);
+    std::vector<std::uint8_t> rgba(std::size_t(kScreenWidth) * kScreenHeight * 4);
+    platform::compose_rgba(rgba.data(), true);
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const std::uint8_t* p = &rgba[std::size_t(y * kScreenWidth + x) * 4];
+            ASSERT_EQ(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2], xrgb[std::size_t(y * kPitch + x)]);
+            ASSERT_EQ(p[3], 255);
+        }
+}
+
+TEST_F(FrameCompose, ThePngHoldsTheScreenInPaletteColoursWithoutThePointer) {
+    platform::mouse().show();
+    const std::string path = ::testing::TempDir() + "screen_" + std::to_string(getpid()) + ".png";
+    std::string why;
+    ASSERT_TRUE(platform::write_screen_png(path, why)) << why;
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+    EXPECT_EQ(image.width, unsigned(kScreenWidth));
+    EXPECT_EQ(image.height, unsigned(kScreenHeight));
+    EXPECT_EQ(image.format & PNG_FORMAT_FLAG_COLORMAP, 0u);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    std::remove(path.c_str());
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const std::uint8_t* p = &rgb[std::size_t(y * kScreenWidth + x) * 3];
+            ASSERT_EQ(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2],
+                      xrgb_of(platform::screen().at(x, y)))
+                << "(" << x << ", " << y << ")";
+        }
+
+    EXPECT_FALSE(platform::write_screen_png("/nonexistent-folder/screen.png", why));
+    EXPECT_NE(why.find("/nonexistent-folder/screen.png"), std::string::npos) << why;
+}
+
+}  // namespace
