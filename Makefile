@@ -29,5 +29,9 @@ test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The pictures in docs/, made by running the program under its scripts.
+screenshots: build
+	for s in tools/screenshots/*.vsc; do VOVOREV_SCRIPT=$$s ./$(BUILD)/vovorev || exit 1; done
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
