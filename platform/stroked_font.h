@@ -6,9 +6,9 @@
 
 namespace platform {
 
-// Loads the font the first time it is needed, searching the current
-// directory, the folder given to initgraph, beside the executable, then the
-// system font folder. Returns false when no good file was found.
+// Loads the font the first time it is needed, searching the folder given to
+// initgraph ("" is the current directory), then beside the executable, then
+// the system font folder; a bad file in one place is skipped. Returns false when no good file was found.
 bool stroked_font_ready();
 // Forgets what was loaded (tests) and, when `file` is not empty, loads
 // exactly that file next time instead of searching.

@@ -2,112 +2,23 @@
 // and the start-up failure path without a display. Each run is a child
 // process; the test looks at its exit status, standard output and error.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/program_runner.h"
 
 namespace {
 
+using namespace testing_program;
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;  // exit status, or -1 when the run did not exit by itself
-    std::string out, err;
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class HeadlessRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vovorev-run-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    // Runs the program in the temporary folder. `env` entries replace those
-    // of this process; an empty value removes the variable.
-    Outcome run(const std::map<std::string, std::string>& env, const std::string& stdin_text = "") {
-        std::vector<std::string> vars;
-        for (char** e = environ; *e != nullptr; ++e) {
-            const std::string var = *e;
-            const std::string name = var.substr(0, var.find('='));
-            if (env.count(name) == 0) vars.push_back(var);
-        }
-        for (const auto& [name, value] : env)
-            if (!value.empty()) vars.push_back(name + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& v : vars) envp.push_back(v.data());
-        envp.push_back(nullptr);
-
-        const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
-        std::ofstream(in, std::ios::binary) << stdin_text;
-        const std::string binary = VOVOREV_BINARY;
-        char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
-
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(dir_.c_str()) != 0) _exit(126);
-            const int fd_in = open(in.c_str(), O_RDONLY);
-            const int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd_in < 0 || fd_out < 0 || fd_err < 0) _exit(126);
-            dup2(fd_in, 0);
-            dup2(fd_out, 1);
-            dup2(fd_err, 2);
-            execve(argv[0], argv, envp.data());
-            _exit(127);
-        }
-        Outcome result;
-        if (pid < 0) return result;
-        // A guard against a program that never ends, not a measurement.
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        int wstatus = 0;
-        while (waitpid(pid, &wstatus, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > give_up) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &wstatus, 0);
-                ADD_FAILURE() << "the program did not end";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-        result.out = slurp(out);
-        result.err = slurp(err);
-        return result;
-    }
-
-    Outcome run_script(const std::string& text) {
-        const fs::path script = dir_ / "input.script";
-        std::ofstream(script, std::ios::binary) << text;
-        return run({{"VOVOREV_SCRIPT", script.string()}});
-    }
-
-    fs::path dir_;
-};
+class HeadlessRun : public ProgramRun {};
 
 constexpr const char* kRanOut = "script ended while the program was running\n";
 

@@ -1,0 +1,35 @@
+// Runs the built program as a child process, in a temporary folder, with a
+// script or an environment of the test's choosing, and hands back its exit
+// status and what it printed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace testing_program {
+
+struct Outcome {
+    int status = -1;  // exit status, or -1 when the run did not exit by itself
+    std::string out, err;
+};
+
+std::string slurp(const std::filesystem::path& p);
+
+class ProgramRun : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the program in the temporary folder. `env` entries replace those
+    // of this process; an empty value removes the variable.
+    Outcome run(const std::map<std::string, std::string>& env, const std::string& stdin_text = "");
+    // Runs the program headless under the script `text`.
+    Outcome run_script(const std::string& text);
+
+    std::filesystem::path dir_;
+};
+
+}  // namespace testing_program
