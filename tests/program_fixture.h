@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "tests/window_pixel_tables.h"
 
 namespace testing_program {
 
@@ -55,12 +56,6 @@ protected:
     std::uint8_t pixel(int x, int y) const;
 };
 
-// "State (x, y) is colour c because ..." rows for pixel tables.
-struct PixelCheck {
-    int x, y;
-    int colour;
-    const char* what;
-};
 void expect_pixels(const PixelCheck* rows, std::size_t n, const char* state);
 template <std::size_t N>
 void expect_pixels(const PixelCheck (&rows)[N], const char* state) {
