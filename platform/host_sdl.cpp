@@ -213,6 +213,7 @@ private:
     // Hands one event on; true when it was input for the devices.
     bool handle(const SDL_Event& e);
     void move_pointer(int wx, int wy);
+    bool user_is_in_window() const;
     bool key_down(const SDL_KeyboardEvent& k);
     void toggle_fullscreen();
     void trace(const char* what);
@@ -411,8 +412,7 @@ void WindowHost::pointer_reset(int x, int y) {
     if (window_ == nullptr) return;
     // Only a window the user is working in takes the pointer; one in the
     // background leaves the desktop's pointer where it is.
-    const Uint32 flags = SDL_GetWindowFlags(window_);
-    if ((flags & (SDL_WINDOW_MOUSE_FOCUS | SDL_WINDOW_INPUT_FOCUS)) == 0 || (flags & SDL_WINDOW_MINIMIZED)) return;
+    if (!user_is_in_window()) return;
     if (surface_w_ < 0) {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
@@ -429,6 +429,19 @@ void WindowHost::pointer_reset(int x, int y) {
         cursor_hidden_ = !cursor_hidden_;
         SDL_ShowCursor(cursor_hidden_ ? SDL_DISABLE : SDL_ENABLE);
     }
+}
+
+bool WindowHost::user_is_in_window() const {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & SDL_WINDOW_MINIMIZED) return false;
+    if (flags & (SDL_WINDOW_MOUSE_FOCUS | SDL_WINDOW_INPUT_FOCUS)) return true;
+    // Just opened, the window may not have heard of the pointer entering
+    // yet: ask where the pointer is.
+    int px = 0, py = 0, x = 0, y = 0, w = 0, h = 0;
+    SDL_GetGlobalMouseState(&px, &py);
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    return px >= x && px < x + w && py >= y && py < y + h;
 }
 
 void WindowHost::move_pointer(int wx, int wy) {

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Measures what the window costs while nobody touches it: CPU time of the
+# program over 5 s in the main loop, in the held-button wait and with the
+# system menu open, beside a plain busy loop, all under a private Xvfb.
+# Also counts the frames presented in each quiet stretch (it should be none).
+#
+#   tools/measure_idle_cpu.sh [path/to/vovorev] [seconds]
+set -euo pipefail
+
+binary=${1:-build/vovorev}
+seconds=${2:-5}
+[ -x "$binary" ] || { echo "measure_idle_cpu: no program at $binary (build it first)" >&2; exit 1; }
+for tool in Xvfb xdotool python3; do
+  command -v "$tool" >/dev/null || { echo "measure_idle_cpu: $tool is missing (tools/setup.sh installs it)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own, so nothing else moves the pointer meanwhile.
+display=""
+for n in $(seq 140 199); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  display=":$n"
+  break
+done
+[ -n "$display" ] || { echo "measure_idle_cpu: no free display number" >&2; exit 1; }
+export DISPLAY=$display
+
+mono_us() { python3 -c 'import time; print(int(time.monotonic() * 1e6))'; }
+
+# Nanoseconds of CPU that all threads of process $1 have used.
+cpu_ns() {
+  local total=0 t
+  for t in /proc/"$1"/task/*/schedstat; do
+    read -r run _ < "$t" || continue
+    total=$((total + run))
+  done
+  echo "$total"
+}
+
+# Percent of one core that process $1 uses over $seconds.
+measure() {
+  local before after
+  before=$(cpu_ns "$1")
+  sleep "$seconds"
+  after=$(cpu_ns "$1")
+  python3 -c "print(f'{($after - $before) / ($seconds * 1e9) * 100:.3f}')"
+}
+
+# Frames presented between two monotonic times, from the trace.
+presents_between() {
+  awk -v a="$1" -v b="$2" '$1 == "present" && $2 >= a && $2 <= b { n++ } END { print n + 0 }' "$work/trace"
+}
+
+VOVOREV_SCALE=1 VOVOREV_TRACE="$work/trace" "$binary" &
+program=$!
+pids+=("$program")
+window=""
+for _ in $(seq 50); do
+  window=$(xdotool search --name "TALVERNIQUADORE" 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "measure_idle_cpu: the window did not open" >&2; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# Screen pixel (x, y) of the program at scale 1.
+at() { xdotool mousemove "$((X + $1))" "$((Y + $2))"; }
+
+results=()
+quiet() {  # name: measure a quiet stretch of the running program
+  sleep 1
+  local from to cpu
+  from=$(mono_us)
+  cpu=$(measure "$program")
+  to=$(mono_us)
+  results+=("$1|$cpu|$from|$to")
+}
+
+at 400 300          # the client area: nothing there reacts
+quiet "main loop"
+xdotool key alt+F1  # the icon shows pushed in until a left-button release
+quiet "held-button wait"
+xdotool click 1     # the release opens the menu; a press off the menu does nothing
+quiet "system menu open"
+xdotool key Escape
+sleep 0.3
+xdotool key alt+F4
+status=0
+wait "$program" || status=$?
+
+sh -c 'while :; do :; done' &
+busy=$!
+pids+=("$busy")
+sleep 0.5
+busy_cpu=$(measure "$busy")
+kill "$busy"
+
+echo "idle CPU over ${seconds} s under Xvfb ($(basename "$binary"), scale 1), % of one core:"
+for r in "${results[@]}"; do
+  IFS='|' read -r name cpu from to <<<"$r"
+  printf '  %-18s %7s %%   frames presented: %s\n' "$name" "$cpu" "$(presents_between "$from" "$to")"
+done
+printf '  %-18s %7s %%   (reference: a plain busy loop)\n' "busy loop" "$busy_cpu"
+[ "$status" -eq 0 ] || { echo "measure_idle_cpu: the program ended with status $status" >&2; exit 1; }
