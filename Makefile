@@ -29,6 +29,16 @@ test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The benchmarks, in an optimised build of their own; see docs/benchmarks.md.
+# -O2 as the program's own build (GCC 12 at -O3 warns falsely in std::string);
+# loops aligned, so that where the linker puts a loop cannot swing a ratio.
+BENCH_BUILD := build-bench
+bench: setup
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG -falign-loops=32" \
+	  -DVOVOREV_BENCH=ON -DVOVOREV_TESTS=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target vovorev_bench
+	./$(BENCH_BUILD)/vovorev_bench
+
 # The pictures in docs/, made by running the program under its scripts.
 screenshots: build
 	for s in tools/screenshots/*.vsc; do VOVOREV_SCRIPT=$$s ./$(BUILD)/vovorev || exit 1; done
