@@ -1,0 +1,73 @@
+// A small static file server for the built page, on 127.0.0.1 only.
+//   node static_server.mjs SITE_DIR [PORT]    serves until stopped (Ctrl+C)
+// The browser test imports serveDirectory() and lets the system pick a port.
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const kTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',  // needed for streaming compilation
+  '.png': 'image/png',
+};
+
+// Serves the files under `root`; `extra` maps a path to a page held in
+// memory. Resolves to the listening server once it listens.
+export function serveDirectory(root, { port = 0, extra = {} } = {}) {
+  const base = path.resolve(root);
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    if (Object.hasOwn(extra, url.pathname)) {
+      response.writeHead(200, { 'Content-Type': kTypes['.html'], 'Cache-Control': 'no-store' });
+      response.end(extra[url.pathname]);
+      return;
+    }
+    let relative;
+    try {
+      relative = decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname);
+    } catch {
+      relative = '';
+    }
+    const file = path.join(base, path.normalize(relative));
+    let ok = file.startsWith(base + path.sep);
+    try {
+      ok = ok && fs.statSync(file).isFile();
+    } catch {
+      ok = false;
+    }
+    if (!ok || request.method !== 'GET' && request.method !== 'HEAD') {
+      response.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' });
+      response.end('not found\n');
+      return;
+    }
+    response.writeHead(200, {
+      'Content-Type': kTypes[path.extname(file)] ?? 'application/octet-stream',
+      'Cache-Control': 'no-store',
+    });
+    if (request.method === 'HEAD') response.end();
+    else fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', () => resolve(server));
+  });
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const site = process.argv[2];
+  const port = Number(process.argv[3] ?? 8000);
+  if (!site || !fs.existsSync(path.join(site, 'index.html'))) {
+    console.error(`serve: no page in ${site ?? '(no folder given)'}; build it with make web`);
+    process.exit(1);
+  }
+  serveDirectory(site, { port }).then(
+    server => console.log(`serve: open http://127.0.0.1:${server.address().port}/ (Ctrl+C stops)`),
+    error => {
+      console.error(`serve: cannot listen on 127.0.0.1:${port}: ${error.message} (choose another with WEB_PORT=...)`);
+      process.exit(1);
+    });
+}

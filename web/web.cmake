@@ -1,0 +1,39 @@
+# The browser build (included from CMakeLists.txt under emcmake): links the
+# program for a page and lays out the served site in ${CMAKE_BINARY_DIR}/site.
+set(VOVOREV_WEB_SITE ${CMAKE_BINARY_DIR}/site)
+set(VOVOREV_WEB_FONT /usr/share/hershey-fonts/rowmant.jhf)
+if(NOT EXISTS ${VOVOREV_WEB_FONT})
+  message(FATAL_ERROR "${VOVOREV_WEB_FONT} is missing: install hershey-fonts-data")
+endif()
+
+set_target_properties(vovorev PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${VOVOREV_WEB_SITE}
+  SUFFIX ".js")
+target_link_options(vovorev PRIVATE
+  # The program's polling loops stay as they are: the host sleeps inside them.
+  -sASYNCIFY
+  -sASYNCIFY_STACK_SIZE=65536
+  # One factory, createVovorev(), so that the page can start the program again.
+  -sMODULARIZE=1
+  -sEXPORT_NAME=createVovorev
+  -sENVIRONMENT=web
+  # The page calls main itself, as an asynchronous call: its promise gives
+  # main's return value, or the ExitStatus of an exit() on the way.
+  -sINVOKE_RUN=0
+  -sEXPORTED_FUNCTIONS=_main
+  -sEXPORTED_RUNTIME_METHODS=ccall
+  -sALLOW_MEMORY_GROWTH=1
+  # The stroked font, where the program looks for it on a Debian system.
+  "SHELL:--embed-file ${VOVOREV_WEB_FONT}@${VOVOREV_WEB_FONT}")
+set_property(TARGET vovorev APPEND PROPERTY LINK_DEPENDS ${VOVOREV_WEB_FONT})
+
+# The page itself, beside the program; copied again whenever it changes.
+set(VOVOREV_WEB_PAGE_FILES index.html vovorev-page.js vovorev-page.css)
+set(page_outputs)
+foreach(page_file ${VOVOREV_WEB_PAGE_FILES})
+  add_custom_command(OUTPUT ${VOVOREV_WEB_SITE}/${page_file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${page_file} ${VOVOREV_WEB_SITE}/${page_file}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/${page_file})
+  list(APPEND page_outputs ${VOVOREV_WEB_SITE}/${page_file})
+endforeach()
+add_custom_target(vovorev_web_page ALL DEPENDS ${page_outputs})
