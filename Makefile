@@ -1,11 +1,12 @@
 # Two commands for a fresh Debian machine:
 #   make run    installs what is missing, builds, opens the program's window
 #   make test   installs what is missing, builds (plain and sanitized), runs every test
+#   make serve  builds the browser version and serves it on 127.0.0.1
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
 
-.PHONY: run test setup build build-asan bench screenshots clean
+.PHONY: run test setup build build-asan bench screenshots clean setup-web web web-test serve
 
 setup:
 	@tools/setup.sh
@@ -28,6 +29,7 @@ run: build
 test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory web-test
 
 # The benchmarks, in an optimised build of their own; see docs/benchmarks.md.
 # -O2 as the program's own build (GCC 12 at -O3 warns falsely in std::string);
@@ -44,4 +46,22 @@ screenshots: build
 	for s in tools/screenshots/*.vsc; do VOVOREV_SCRIPT=$$s ./$(BUILD)/vovorev || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+
+# ---- the browser version: web/, platform/host_web.cpp, tests/web/ ----
+WEB_BUILD := build-web
+WEB_PORT ?= 8000
+
+setup-web:
+	@tools/setup.sh --web
+
+web: setup-web
+	tools/web_build.sh $(WEB_BUILD)
+
+# The page in headless Chromium: canvas pixels through the window states,
+# the end of the program, and the idle page's CPU against a blank page.
+web-test: web
+	tools/web_test.sh $(WEB_BUILD)
+
+serve: web
+	node tests/web/static_server.mjs $(WEB_BUILD)/site $(WEB_PORT)
