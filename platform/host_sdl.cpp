@@ -33,6 +33,13 @@
 #include "platform/mouse_driver.h"
 #include "platform/window_scaling.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// SDL talks to D-Bus (input methods, screen saver) and libdbus keeps a buffer
+// to the end of the process; the leak checker is told it is not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace platform {
 namespace {
 
@@ -224,6 +231,7 @@ private:
     std::vector<std::uint32_t> composed_, shown_;
     bool must_present_all_ = true;
     std::uint64_t shown_screen_ = 0, shown_pointer_ = 0;
+    int shown_arrow_row_ = 0;  // the driver's y when last shown
     std::int64_t last_present_us_ = 0, last_pump_us_ = 0;
     bool cursor_hidden_ = false;
     bool busy_poll_ = false;
@@ -257,8 +265,16 @@ bool WindowHost::open(std::string& why) {
     SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");  // Alt+F4 is the program's key
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");           // ours are below
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");      // a demo has no reason to stop it
+    // Only drivers that show something to a user. Left alone, SDL falls back
+    // to its off-screen driver when there is no display, and the program
+    // would run in a window nobody can see. SDL_VIDEODRIVER still wins.
+    // (Wayland only with a runtime folder, where its socket would be:
+    // without one its library complains on stderr.)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("XDG_RUNTIME_DIR") != nullptr ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        why = std::string("no display could be opened (") + SDL_GetError() + ")";
+        const char* display = std::getenv("DISPLAY");
+        why = std::string("SDL found no display to open a window on (") + SDL_GetError() + "; DISPLAY is " +
+              (display != nullptr && *display != '\0' ? std::string("\"") + display + "\"" : "not set") + ")";
         SDL_Quit();
         return false;
     }
@@ -314,13 +330,23 @@ void WindowHost::present() {
         placement_ = ScreenPlacement::fit(surface_w_, surface_h_);
         must_present_all_ = true;
     }
+    // When only the pointer moved, nothing can differ outside the rows of
+    // the arrow where it was shown and where it is now.
+    const bool pointer_only = !must_present_all_ && screen().generation() == shown_screen_;
+    const int arrow_was = shown_arrow_row_;
     shown_screen_ = screen().generation();
     shown_pointer_ = mouse().pointer_generation();
+    shown_arrow_row_ = mouse().y();
     last_present_us_ = monotonic_us();
     compose_xrgb(composed_.data(), kScreenWidth, true);
 
     const PixelBox whole{0, 0, kScreenWidth, kScreenHeight};
-    const PixelBox changed = must_present_all_ ? whole : changed_box(shown_.data(), composed_.data());
+    PixelBox changed = whole;
+    if (pointer_only)
+        changed = box_union(changed_box(shown_.data(), composed_.data(), arrow_was, arrow_was + kArrowHeight),
+                            changed_box(shown_.data(), composed_.data(), shown_arrow_row_, shown_arrow_row_ + kArrowHeight));
+    else if (!must_present_all_)
+        changed = changed_box(shown_.data(), composed_.data());
     if (changed.empty()) return;  // drawn again the same: nothing to show
 
     const Uint32 format = surface->format->format;

@@ -103,15 +103,17 @@ PixelBox scale_nearest(const std::uint32_t* src, std::uint32_t* dst, int dst_pit
     return out;
 }
 
-PixelBox changed_box(const std::uint32_t* before, const std::uint32_t* after) {
+PixelBox changed_box(const std::uint32_t* before, const std::uint32_t* after, int first_row, int end_row) {
+    first_row = std::max(first_row, 0);
+    end_row = std::min(end_row, kScreenHeight);
     const auto row_differs = [&](int y) {
         return std::memcmp(before + y * kScreenWidth, after + y * kScreenWidth,
                            sizeof(std::uint32_t) * kScreenWidth) != 0;
     };
-    int top = 0;
-    while (top < kScreenHeight && !row_differs(top)) ++top;
-    if (top == kScreenHeight) return {};
-    int bottom = kScreenHeight;
+    int top = first_row;
+    while (top < end_row && !row_differs(top)) ++top;
+    if (top >= end_row) return {};
+    int bottom = end_row;
     while (!row_differs(bottom - 1)) --bottom;
 
     int left = kScreenWidth, right = 0;
@@ -126,6 +128,12 @@ PixelBox changed_box(const std::uint32_t* before, const std::uint32_t* after) {
         right = std::max(right, r);
     }
     return {left, top, right, bottom};
+}
+
+PixelBox box_union(const PixelBox& a, const PixelBox& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
 int largest_scale_fitting(int area_w, int area_h) {

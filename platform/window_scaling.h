@@ -50,9 +50,12 @@ PixelBox scale_nearest(const std::uint32_t* src, std::uint32_t* dst, int dst_pit
                        const ScreenPlacement& placement, const PixelBox& screen_box,
                        std::uint32_t or_bits = 0);
 
-// The smallest box of screen pixels in which two composed frames differ;
-// empty when they are equal.
-PixelBox changed_box(const std::uint32_t* before, const std::uint32_t* after);
+// The smallest box of screen pixels in which two composed frames differ,
+// looking only at rows first_row .. end_row - 1; empty when they are equal.
+PixelBox changed_box(const std::uint32_t* before, const std::uint32_t* after,
+                     int first_row = 0, int end_row = kScreenHeight);
+// The smallest box holding both; an empty box adds nothing.
+PixelBox box_union(const PixelBox& a, const PixelBox& b);
 
 // The largest whole scale at which a 640 x 480 window fits the area; at least 1.
 int largest_scale_fitting(int area_w, int area_h);

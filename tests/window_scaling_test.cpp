@@ -1,0 +1,155 @@
+// The window's geometry: where the screen sits in windows of many sizes,
+// the mapping between window and screen pixels, the nearest-neighbour copy
+// and the change detection that decides what a present sends.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "platform/window_scaling.h"
+
+using platform::changed_box;
+using platform::kScreenHeight;
+using platform::kScreenWidth;
+using platform::PixelBox;
+using platform::ScreenPlacement;
+
+namespace {
+
+struct FitCase {
+    int window_w, window_h;
+    int x, y, w, h;
+};
+
+constexpr FitCase kFits[] = {
+    {640, 480, 0, 0, 640, 480},       // exactly one screen
+    {1280, 960, 0, 0, 1280, 960},     // scale 2
+    {1300, 1000, 10, 20, 1280, 960},  // scale 2 with bars around
+    {2000, 960, 360, 0, 1280, 960},   // wide: bars left and right
+    {1919, 1440, 319, 240, 1280, 960},  // one pixel short of scale 3
+    {639, 479, 0, 0, 638, 479},       // just too small: shrunk, aspect kept
+    {320, 480, 0, 120, 320, 240},     // narrow and shrunk: bars above and below
+    {0, 0, 0, 0, 1, 1},               // degenerate sizes never divide by zero
+};
+
+ScreenPlacement placement_of(const FitCase& c) { return ScreenPlacement::fit(c.window_w, c.window_h); }
+
+}  // namespace
+
+TEST(WindowScaling, FitsTheLargestWholeScaleCentredElseShrinks) {
+    for (const FitCase& c : kFits) {
+        const ScreenPlacement p = placement_of(c);
+        EXPECT_EQ(p.x, c.x) << c.window_w << "x" << c.window_h;
+        EXPECT_EQ(p.y, c.y) << c.window_w << "x" << c.window_h;
+        EXPECT_EQ(p.w, c.w) << c.window_w << "x" << c.window_h;
+        EXPECT_EQ(p.h, c.h) << c.window_w << "x" << c.window_h;
+    }
+}
+
+TEST(WindowScaling, WindowAndScreenPixelsMapBothWays) {
+    for (const FitCase& c : kFits) {
+        const ScreenPlacement p = placement_of(c);
+        if (p.w < kScreenWidth) continue;  // shrunk: some pixels are not shown
+        for (int sy = 0; sy < kScreenHeight; sy += 7)
+            for (int sx = 0; sx < kScreenWidth; sx += 5) {
+                int wx = 0, wy = 0, bx = -1, by = -1;
+                p.to_window(sx, sy, wx, wy);
+                ASSERT_TRUE(p.contains(wx, wy));
+                p.to_screen(wx, wy, bx, by);
+                ASSERT_EQ(bx, sx) << c.window_w << "x" << c.window_h << " at " << sx << "," << sy;
+                ASSERT_EQ(by, sy) << c.window_w << "x" << c.window_h << " at " << sx << "," << sy;
+            }
+        // Every window pixel of one scaled screen pixel maps to it.
+        const int s = p.scale();
+        ASSERT_GE(s, 1);
+        for (int d = 0; d < s; ++d) {
+            int sx = -1, sy = -1;
+            p.to_screen(p.x + 100 * s + d, p.y + 200 * s + d, sx, sy);
+            EXPECT_EQ(sx, 100);
+            EXPECT_EQ(sy, 200);
+        }
+        // The bars give the nearest edge pixel.
+        int sx = -1, sy = -1;
+        p.to_screen(p.x - 50, p.y + p.h + 50, sx, sy);
+        EXPECT_EQ(sx, 0);
+        EXPECT_EQ(sy, kScreenHeight - 1);
+        p.to_screen(p.x + p.w + 3, p.y - 3, sx, sy);
+        EXPECT_EQ(sx, kScreenWidth - 1);
+        EXPECT_EQ(sy, 0);
+    }
+}
+
+TEST(WindowScaling, NearestCopyMatchesThePixelMappingAndStaysInItsBox) {
+    std::vector<std::uint32_t> src(kScreenWidth * kScreenHeight);
+    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) src[i] = static_cast<std::uint32_t>(i);
+    constexpr std::uint32_t kUntouched = 0xDEADBEEF;
+    const PixelBox parts[] = {{0, 0, kScreenWidth, kScreenHeight}, {17, 33, 18, 34}, {600, 400, 700, 900}};
+    for (const FitCase& c : kFits) {
+        if (c.window_w == 0) continue;
+        const ScreenPlacement p = placement_of(c);
+        for (const PixelBox& part : parts) {
+            std::vector<std::uint32_t> dst(static_cast<std::size_t>(c.window_w) * c.window_h, kUntouched);
+            const PixelBox out = platform::scale_nearest(src.data(), dst.data(), c.window_w, p, part, 0xFF000000u);
+            for (int wy = 0; wy < c.window_h; ++wy)
+                for (int wx = 0; wx < c.window_w; ++wx) {
+                    const std::uint32_t got = dst[static_cast<std::size_t>(wy) * c.window_w + wx];
+                    const bool in_out = wx >= out.left && wx < out.right && wy >= out.top && wy < out.bottom;
+                    if (!in_out) {
+                        ASSERT_EQ(got, kUntouched) << "wrote outside at " << wx << "," << wy;
+                        continue;
+                    }
+                    int sx = 0, sy = 0;
+                    p.to_screen(wx, wy, sx, sy);
+                    ASSERT_TRUE(sx >= part.left && sx < part.right && sy >= part.top && sy < part.bottom);
+                    ASSERT_EQ(got, (src[sy * kScreenWidth + sx] | 0xFF000000u)) << wx << "," << wy;
+                }
+        }
+    }
+}
+
+TEST(WindowScaling, ChangedBoxIsTheSmallestHoldingEveryDifference) {
+    std::vector<std::uint32_t> a(kScreenWidth * kScreenHeight, 7), b = a;
+    EXPECT_TRUE(changed_box(a.data(), b.data()).empty());
+    std::mt19937 rng(5);
+    for (int round = 0; round < 50; ++round) {
+        b = a;
+        PixelBox expect{kScreenWidth, kScreenHeight, 0, 0};
+        const int n = 1 + static_cast<int>(rng() % 4);
+        for (int i = 0; i < n; ++i) {
+            const int x = static_cast<int>(rng() % kScreenWidth), y = static_cast<int>(rng() % kScreenHeight);
+            b[y * kScreenWidth + x] = 9;
+            expect = {std::min(expect.left, x), std::min(expect.top, y), std::max(expect.right, x + 1),
+                      std::max(expect.bottom, y + 1)};
+        }
+        const PixelBox got = changed_box(a.data(), b.data());
+        EXPECT_EQ(got.left, expect.left);
+        EXPECT_EQ(got.top, expect.top);
+        EXPECT_EQ(got.right, expect.right);
+        EXPECT_EQ(got.bottom, expect.bottom);
+        // Limited to rows, it sees only what lies in them.
+        const PixelBox rows = changed_box(a.data(), b.data(), expect.top + 1, kScreenHeight);
+        EXPECT_TRUE(rows.empty() || rows.top > expect.top);
+    }
+}
+
+TEST(WindowScaling, ScaleSettingAcceptsOnlyWholeNumbersInRange) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int scale;
+    };
+    const Case cases[] = {{"1", true, 1},   {"2", true, 2},    {"16", true, 16}, {"007", true, 7},
+                          {"0", false, 0},  {"17", false, 0},  {"1000", false, 0}, {"abc", false, 0},
+                          {"", false, 0},   {"2x", false, 0},  {"-1", false, 0},   {" 2", false, 0},
+                          {"99999999999999999999", false, 0}};
+    for (const Case& c : cases) {
+        int scale = -5;
+        EXPECT_EQ(platform::parse_window_scale(c.text, scale), c.ok) << '"' << c.text << '"';
+        EXPECT_EQ(scale, c.ok ? c.scale : -5) << '"' << c.text << '"';
+    }
+    EXPECT_EQ(platform::largest_scale_fitting(1280, 1024), 2);
+    EXPECT_EQ(platform::largest_scale_fitting(1920, 1040), 2);
+    EXPECT_EQ(platform::largest_scale_fitting(3840, 2160), 4);
+    EXPECT_EQ(platform::largest_scale_fitting(800, 400), 1);  // never below one
+}
