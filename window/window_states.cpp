@@ -31,18 +31,37 @@ void caption_and_menu_bar(std::int16_t caption_dx, std::int16_t caption_dy) {
     for (const MenuBarLabel& label : kMenuBar) outtextxy(minx + label.dx, miny + label.mark_dy, "-");
 }
 
+// The first steps of every state routine: the state's rectangle and flags,
+// the pointer hidden (the glyph painters show it again at their end) and a
+// black screen.
+void enter_state(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
+                 std::int16_t hidden, std::int16_t maximised, std::int16_t normal) {
+    maxx = right;
+    maxy = bottom;
+    minx = left;
+    miny = top;
+    hid_status = hidden;
+    max_status = maximised;
+    min_status = normal;
+    mouse_call(2, 0, 0, 0);
+    cleardevice();
+}
+
+// The light grey panel `margin` pixels round the window, lit by a white line
+// along its top (one column short of its right edge) and its left. Its
+// bottom and right edges stay in the panel's own grey.
+void outer_panel(std::int16_t margin) {
+    setfillstyle(1, 7);
+    bar(minx - margin, miny - margin, maxx + margin, maxy + margin);
+    setfillstyle(1, 15);
+    bar(minx - margin, miny - margin, maxx + margin - 1, miny - margin);
+    bar(minx - margin, miny - margin, minx - margin, maxy + margin);
+}
+
 }  // namespace
 
 void max_window() {
-    maxx = 638;
-    maxy = 478;
-    minx = 1;
-    miny = 1;
-    hid_status = 0;
-    max_status = 1;
-    min_status = 0;
-    mouse_call(2, 0, 0, 0);
-    cleardevice();
+    enter_state(1, 1, 638, 478, 0, 1, 0);
 
     // Backdrop over the whole screen but row 0 and column 0 (the bar runs
     // past the screen's edge and is clipped there), and a blue band whose
@@ -58,23 +77,8 @@ void max_window() {
 }
 
 void min_window() {
-    maxx = 510;
-    maxy = 339;
-    minx = 133;
-    miny = 115;
-    hid_status = 0;
-    max_status = 0;
-    min_status = 1;
-    mouse_call(2, 0, 0, 0);
-    cleardevice();
-
-    // Outer panel, 10 pixels round the window. Its bottom and right edges
-    // stay in the panel's own grey: the panel is lit on top and left only.
-    setfillstyle(1, 7);
-    bar(minx - 10, miny - 10, maxx + 10, maxy + 10);
-    setfillstyle(1, 15);
-    bar(minx - 10, miny - 10, maxx + 9, miny - 10);
-    bar(minx - 10, miny - 10, minx - 10, maxy + 10);
+    enter_state(133, 115, 510, 339, 0, 0, 1);
+    outer_panel(10);
 
     item_effect();
     max_button();
@@ -82,23 +86,10 @@ void min_window() {
 }
 
 void hid_window() {
-    maxx = 365;
-    maxy = 470;
-    minx = 215;
-    miny = 450;
-    hid_status = 1;
-    max_status = 0;
-    min_status = 0;
-    mouse_call(2, 0, 0, 0);
-    cleardevice();
-
-    // The strip's outer panel, 5 pixels round it; the frame painter's band
-    // extends it one row further down with dark grey edges.
-    setfillstyle(1, 7);
-    bar(minx - 5, miny - 5, maxx + 5, maxy + 5);
-    setfillstyle(1, 15);
-    bar(minx - 5, miny - 5, maxx + 4, miny - 5);
-    bar(minx - 5, miny - 5, minx - 5, maxy + 5);
+    enter_state(215, 450, 365, 470, 1, 0, 0);
+    // The frame painter's band extends this panel one row further down,
+    // with dark grey edges.
+    outer_panel(5);
 
     item_effect();
     max_button();
