@@ -144,6 +144,36 @@ async function clickScreen(page, x, y) {
   await page.mouse.click(box.x + ((x + 0.5) * box.width) / kWidth, box.y + ((y + 0.5) * box.height) / kHeight);
 }
 
+// A press and a release in one go, as a fast click can arrive.
+async function quickClickScreen(page, x, y) {
+  await page.evaluate(([sx, sy, width, height]) => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    const at = {
+      bubbles: true, cancelable: true, button: 0,
+      clientX: box.left + ((sx + 0.5) * box.width) / width,
+      clientY: box.top + ((sy + 0.5) * box.height) / height,
+    };
+    canvas.dispatchEvent(new MouseEvent('mousedown', { ...at, buttons: 1 }));
+    canvas.dispatchEvent(new MouseEvent('mouseup', { ...at, buttons: 0 }));
+  }, [x, y, kWidth, kHeight]);
+}
+
+// Headless pages are never hidden: stand in for the browser by making
+// document.hidden say so and announcing the change.
+async function setHidden(page, hidden) {
+  await page.evaluate(isHidden => {
+    if (isHidden) {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    } else {
+      delete document.hidden;
+      delete document.visibilityState;
+    }
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
 // ---- the run --------------------------------------------------------------
 async function main() {
   for (const file of ['index.html', 'vovorev.js', 'vovorev.wasm', 'vovorev-page.js']) {
@@ -163,6 +193,21 @@ async function main() {
   const browser = await chromium.launch({ executablePath, headless: true, chromiumSandbox: !isRoot });
   console.log(`web: ${executablePath} ${browser.version()}, site ${site}`);
   const context = await browser.newContext({ viewport: { width: 1400, height: 1100 } });
+  // Every timer and animation frame the page asks for, to see how the idle
+  // program waits.
+  await context.addInitScript(() => {
+    window.pacingLog = { timeouts: [], frames: 0 };
+    const setTimeoutOriginal = window.setTimeout;
+    window.setTimeout = function (callback, delay, ...rest) {
+      window.pacingLog.timeouts.push(Number(delay) || 0);
+      return setTimeoutOriginal.call(this, callback, delay, ...rest);
+    };
+    const requestFrameOriginal = window.requestAnimationFrame;
+    window.requestAnimationFrame = function (callback) {
+      window.pacingLog.frames += 1;
+      return requestFrameOriginal.call(this, callback);
+    };
+  });
   const page = await context.newPage();
   const pageErrors = [];
   page.on('pageerror', error => pageErrors.push(String(error)));
@@ -211,7 +256,17 @@ async function main() {
 
     // Idle: the program sits in its main loop with nothing to do.
     await new Promise(resolve => setTimeout(resolve, 1000));
+    await page.evaluate(() => { window.pacingLog = { timeouts: [], frames: 0 }; });
     const programCpu = await idleCpu(5);
+    const pacing = await page.evaluate(() => window.pacingLog);
+    const shortest = pacing.timeouts.length ? Math.min(...pacing.timeouts) : null;
+    console.log(`web: idle for 5 s the page set ${pacing.timeouts.length} timers` +
+                `${shortest === null ? '' : ` (shortest ${shortest} ms)`} and asked for ${pacing.frames} animation frames`);
+    await check('the idle program sleeps at least 16 ms at a time and presents nothing', () => {
+      if (shortest !== null && shortest < 16) return `a timer of ${shortest} ms`;
+      if (pacing.timeouts.length > 5 * 1000 / 16) return `${pacing.timeouts.length} timers`;
+      return pacing.frames === 0 || `${pacing.frames} animation frames for an unchanged screen`;
+    });
     const above = programCpu - blankCpu;
     console.log(`web: idle CPU over 5 s, all browser processes: blank page ${blankCpu.toFixed(2)} %,` +
                 ` program ${programCpu.toFixed(2)} %, difference ${above.toFixed(2)} % of one core (goal: at most 2 %)`);
@@ -223,9 +278,9 @@ async function main() {
     await check('the idle program does not spin', () =>
       above < 25 || `the page used ${above.toFixed(1)} % of a core more than a blank page`);
 
-    // The caption's maximise button; a click is a press and a release that
-    // arrive together, and both must count.
-    await clickScreen(page, 477, 125);
+    // The caption's maximise button, pressed and released within the same
+    // task (well inside one millisecond): both must count.
+    await quickClickScreen(page, 477, 125);
     await check('the maximise button maximises the window', () =>
       pixelsBecome(page, [[300, 10, LIGHT_BLUE], [300, 300, WHITE], [300, 120, WHITE]]));
 
@@ -235,6 +290,22 @@ async function main() {
     await clickScreen(page, 400, 300);
     await page.keyboard.press('Alt+F1');
     await check('Alt+F1 opens the system menu', () => pixelsBecome(page, [[130, 100, GREY], [5, 45, GREY]]));
+
+    // "Move" shows its notice for half a second. While the page is hidden,
+    // that wait does not end: nothing runs until the page is shown again.
+    await setHidden(page, true);
+    await page.keyboard.press('m');
+    await check('while the page is hidden the notice\'s half-second wait does not end', async () => {
+      const shown = await pixelsBecome(page, [[285, 100, GREY]]);
+      if (shown !== true) return `the notice did not show: ${shown}`;
+      await new Promise(resolve => setTimeout(resolve, 1500));
+      const still = await pixelsBecome(page, [[285, 100, GREY]], 0);
+      return still === true || 'the notice went away while the page was hidden';
+    });
+    await setHidden(page, false);
+    await check('shown again, the wait ends and the notice is put away; the menu stays', () =>
+      pixelsBecome(page, [[285, 100, WHITE], [130, 100, GREY]]));
+
     await page.keyboard.press('n');
     await check('the key N chooses Minimize: the window becomes the strip', () =>
       pixelsBecome(page, [[300, 455, LIGHT_BLUE], [220, 452, WHITE], [300, 10, BLACK], [300, 120, BLACK], [130, 100, BLACK]]));
