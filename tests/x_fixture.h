@@ -1,0 +1,130 @@
+// The fixture of the X window tests: a private Xvfb for each test, the
+// program in it, and input and checks in screen pixels of the program.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/window_pixel_tables.h"
+#include "tests/x_session.h"
+
+namespace xsession {
+
+// The X screen: room for a window at scale 2 with desktop around it.
+constexpr int kDesktopWidth = 1600, kDesktopHeight = 1200;
+
+template <typename Base>
+class XFixture : public Base {
+protected:
+    void SetUp() override {
+        if (!have_program("Xvfb"))
+            GTEST_SKIP() << "Xvfb is not installed, so the program cannot be tested in a real X window "
+                            "(tools/setup.sh installs it)";
+        for (const char* tool : {"xdotool", "xwd", "convert"})
+            ASSERT_TRUE(have_program(tool)) << tool << " is missing (tools/setup.sh installs it)";
+        ASSERT_EQ(x.tool({python_with_xlib(), "-c", "import Xlib"}).status, 0)
+            << "python3-xlib is missing (tools/setup.sh installs it)";
+        std::string why;
+        ASSERT_TRUE(x.start(kDesktopWidth, kDesktopHeight, why)) << why;
+    }
+    void TearDown() override { program.reset(); }
+
+    // Starts the program at `scale` (0: no VOVOREV_SCALE) with more settings.
+    void start_program(int scale, Env env = {}) {
+        if (scale > 0) env["VOVOREV_SCALE"] = std::to_string(scale);
+        program = std::make_unique<XProgram>(x);
+        std::string why;
+        ASSERT_TRUE(program->start(env, why)) << why;
+        at = {0, 0, scale > 0 ? scale : 1};
+    }
+
+    // Input at screen pixels of the program. Positions go to the last window
+    // pixel of the screen pixel: with a scale of 2 the odd one, so a host
+    // that rounded instead of cutting would land one pixel further on.
+    int window_x(int sx) const { return at.window_x(sx) + at.scale - 1; }
+    int window_y(int sy) const { return at.window_y(sy) + at.scale - 1; }
+    void move(int sx, int sy) const { program->move_to_window_pixel(window_x(sx), window_y(sy)); }
+    void click(int sx, int sy) const {
+        program->xdotool({"mousemove", "--window", program->window(), std::to_string(window_x(sx)),
+                          std::to_string(window_y(sy)), "click", "1"});
+    }
+    void key(const std::string& keys) const { program->xdotool({"key", keys}); }
+
+    // Waits for the rows to hold in the window's picture; a test failure
+    // naming the rows that did not when the guard runs out.
+    template <typename Rows>
+    void expect_screen(const Rows& rows, const std::string& what) const {
+        const auto problems = program->await([&](const Picture& p) {
+            return table_problems(p, std::data(rows), std::size(rows), at);
+        });
+        EXPECT_TRUE(problems.empty()) << what << ":\n" << joined(problems);
+    }
+
+    // The X pointer is at the middle of the window pixels of screen pixel
+    // (sx, sy), where the host puts it when the driver resets.
+    void expect_pointer_at(int sx, int sy, const std::string& what) const {
+        int wx = 0, wy = 0, ww = 0, wh = 0, px = -1, py = -1;
+        program->geometry(wx, wy, ww, wh);
+        x.pointer(px, py);
+        EXPECT_EQ(px, wx + at.window_x(sx) + (at.scale - 1) / 2) << what;
+        EXPECT_EQ(py, wy + at.window_y(sy) + (at.scale - 1) / 2) << what;
+    }
+
+    XServer x;
+    std::unique_ptr<XProgram> program;
+    ScreenInWindow at;
+};
+
+using XWindow = XFixture<::testing::Test>;
+using XWindowAtScale = XFixture<::testing::TestWithParam<int>>;
+
+// ---- places and pixels of the program that several X tests use ----
+namespace places {
+using testing_program::PixelCheck;
+using namespace testing_program::pixel_colour;
+
+// A caption button or the icon, in screen pixels, per window state.
+struct Spot {
+    int x, y;
+};
+inline constexpr Spot kNormalMinimise{456, 125}, kNormalMaximise{477, 125}, kNormalClose{500, 125};
+inline constexpr Spot kMaximisedMinimise{584, 11}, kMaximisedRestore{605, 11}, kMaximisedClose{628, 11};
+inline constexpr Spot kMinimisedRestore{311, 460}, kMinimisedMaximise{332, 460};
+inline constexpr Spot kMaximisedIcon{11, 11}, kMinimisedIcon{225, 460};
+// A press here means nothing to the main loop or the open menu in any state.
+inline constexpr Spot kNowhere{600, 400};
+// Where a repaint puts the pointer.
+inline constexpr Spot kCentre{320, 240};
+
+inline const PixelCheck kIconPushedIn[] = {{138, 117, black, "icon pushed in: black top-left"}};
+inline const PixelCheck kMenuWaitsForRelease[] = {
+    {138, 117, black, "icon pushed in: black top-left"},
+    {134, 156, grey, "no menu panel yet: it waits for a counted release"},
+};
+inline const PixelCheck kNormalMenuOpen[] = {
+    {134, 156, white, "menu panel's top-left, under the icon"},
+    {138, 117, white, "icon raised again"},
+};
+inline const PixelCheck kMaximisedMenuOpen[] = {{2, 42, white, "menu panel's top-left, maximised"}};
+inline const PixelCheck kMinimisedMenuOpen[] = {{216, 236, white, "menu panel's top-left, above the strip"}};
+// The notice beside the menu in the normal state, and the client area it
+// covers once it is gone.
+inline const PixelCheck kNoticeShown[] = {
+    {313, 200, white, "notice's left edge"},
+    {423, 200, black, "notice's right edge"},
+    {400, 230, grey, "notice's face"},
+    {134, 156, white, "menu panel still open"},
+};
+inline const PixelCheck kNoticeGone[] = {
+    {313, 200, white, "client area where the notice was"},
+    {423, 200, white, "client area where the notice was"},
+    {400, 230, white, "client area where the notice was"},
+    {134, 156, white, "menu panel still open"},
+};
+
+}  // namespace places
+
+}  // namespace xsession

@@ -1,0 +1,66 @@
+"""What the X window tests need from the X protocol beyond xdotool.
+
+  x_helper.py close WINDOW
+      Connects, prints "ready", waits for a line on standard input, then
+      sends WINDOW the close request a window manager sends when the user
+      closes it (a WM_PROTOCOLS client message carrying WM_DELETE_WINDOW)
+      and prints "sent MICROSECONDS", the monotonic clock just before the
+      send. xdotool's windowclose destroys the window instead, which is not
+      what a desktop does.
+
+  x_helper.py pointer-shown yes|no SECONDS
+      Waits up to SECONDS until the X server's pointer is shown (its cursor
+      image has a visible pixel) or hidden (all transparent, as SDL's hidden
+      cursor is); prints "shown" or "hidden" as last seen and exits 0 when
+      that was the state asked for, else 1.
+
+DISPLAY names the server. Needs python3-xlib.
+"""
+import sys
+import time
+
+from Xlib import X, display
+from Xlib.protocol import event
+
+
+def close(window_id):
+    d = display.Display()
+    window = d.create_resource_object("window", window_id)
+    protocols = d.intern_atom("WM_PROTOCOLS")
+    delete = d.intern_atom("WM_DELETE_WINDOW")
+    message = event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    d.sync()
+    print("ready", flush=True)
+    sys.stdin.readline()
+    sent = time.monotonic()
+    window.send_event(message, event_mask=X.NoEventMask)
+    d.sync()
+    print("sent %d" % int(sent * 1e6), flush=True)
+    return 0
+
+
+def pointer_shown(want, seconds):
+    d = display.Display()
+    d.xfixes_query_version()
+    root = d.screen().root
+    until = time.monotonic() + seconds
+    while True:
+        image = d.xfixes_get_cursor_image(root)
+        shown = any(pixel >> 24 for pixel in image.cursor_image)
+        if shown == want or time.monotonic() > until:
+            print("shown" if shown else "hidden", flush=True)
+            return 0 if shown == want else 1
+        time.sleep(0.02)
+
+
+def main(argv):
+    if len(argv) == 3 and argv[1] == "close":
+        return close(int(argv[2], 0))
+    if len(argv) == 4 and argv[1] == "pointer-shown" and argv[2] in ("yes", "no"):
+        return pointer_shown(argv[2] == "yes", float(argv[3]))
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,479 @@
+#include "tests/x_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/framebuffer.h"
+
+extern char** environ;
+
+namespace xsession {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_program::PixelCheck;
+
+namespace {
+
+constexpr const char* kWindowTitle = "TALVERNIQUADORE";
+
+std::vector<std::string> environment_with(const Env& env) {
+    std::vector<std::string> vars;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string var = *e;
+        if (env.count(var.substr(0, var.find('='))) == 0) vars.push_back(var);
+    }
+    for (const auto& [name, value] : env)
+        if (!value.empty()) vars.push_back(name + "=" + value);
+    return vars;
+}
+
+// The descriptors a child gets as 0, 1, 2 (-1: /dev/null), and one more
+// passed on as `extra_as` when `extra` is not -1.
+struct ChildFds {
+    int in = -1, out = -1, err = -1;
+    int extra = -1, extra_as = -1;
+};
+
+// fork + exec; the child's other descriptors are all close-on-exec (every
+// pipe here is made with O_CLOEXEC).
+pid_t spawn(const std::vector<std::string>& argv, const Env& env, const ChildFds& fds,
+            const fs::path& cwd = {}) {
+    std::vector<std::string> vars = environment_with(env);
+    std::vector<char*> envp, args;
+    for (std::string& v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argv_copy = argv;
+    for (std::string& a : argv_copy) args.push_back(a.data());
+    args.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    const int null = open("/dev/null", O_RDWR);
+    if (fds.extra >= 0) dup2(fds.extra, fds.extra_as);
+    dup2(fds.in >= 0 ? fds.in : null, 0);
+    dup2(fds.out >= 0 ? fds.out : null, 1);
+    dup2(fds.err >= 0 ? fds.err : null, 2);
+    execvpe(args[0], args.data(), envp.data());
+    std::fprintf(stderr, "cannot run %s: %s\n", args[0], std::strerror(errno));
+    _exit(127);
+}
+
+// Ends a child for good: `sig` first, SIGKILL when it does not go.
+void end_child(pid_t& pid, int sig) {
+    if (pid <= 0) return;
+    kill(pid, sig);
+    const auto give_up = Clock::now() + 3s;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() > give_up) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    pid = -1;
+}
+
+// Reads one line (without its newline) from `fd`, waiting up to `limit`.
+bool read_line(int fd, std::string& line, std::chrono::milliseconds limit) {
+    line.clear();
+    const auto give_up = Clock::now() + limit;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - Clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+        char c = 0;
+        if (read(fd, &c, 1) != 1) return false;
+        if (c == '\n') return true;
+        line += c;
+    }
+}
+
+// "KEY=value" lines of xdotool's --shell output.
+std::map<std::string, std::string> shell_values(const std::string& text) {
+    std::map<std::string, std::string> values;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto eq = line.find('=');
+        if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return values;
+}
+
+int number(const std::map<std::string, std::string>& values, const char* key) {
+    const auto it = values.find(key);
+    return it == values.end() ? -1 : std::atoi(it->second.c_str());
+}
+
+bool parse_ppm(const std::string& data, Picture& p) {
+    std::size_t at = 0;
+    const auto word = [&]() {
+        for (;;) {
+            while (at < data.size() && std::isspace(static_cast<unsigned char>(data[at]))) ++at;
+            if (at < data.size() && data[at] == '#') {
+                while (at < data.size() && data[at] != '\n') ++at;
+                continue;
+            }
+            break;
+        }
+        const std::size_t begin = at;
+        while (at < data.size() && !std::isspace(static_cast<unsigned char>(data[at]))) ++at;
+        return data.substr(begin, at - begin);
+    };
+    if (word() != "P6") return false;
+    const int w = std::atoi(word().c_str()), h = std::atoi(word().c_str());
+    if (word() != "255" || w <= 0 || h <= 0) return false;
+    ++at;  // the one whitespace byte before the samples
+    const std::size_t bytes = static_cast<std::size_t>(w) * h * 3;
+    if (data.size() - at < bytes) return false;
+    p.width = w;
+    p.height = h;
+    p.rgb.assign(data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + bytes));
+    return true;
+}
+
+std::string hex(std::uint32_t rgb) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%06X", rgb);
+    return text;
+}
+
+}  // namespace
+
+// ---- pictures ---------------------------------------------------------------
+
+std::uint32_t Picture::at(int x, int y) const {
+    const std::uint8_t* px = rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
+    return (std::uint32_t(px[0]) << 16) | (std::uint32_t(px[1]) << 8) | px[2];
+}
+
+bool Picture::write_ppm(const fs::path& p) const {
+    std::ofstream out(p, std::ios::binary);
+    out << "P6\n" << width << " " << height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    return static_cast<bool>(out);
+}
+
+std::uint32_t palette_rgb(int colour) {
+    const platform::Rgb& c = platform::kPalette[colour & 15];
+    return (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
+}
+
+std::vector<std::string> table_problems(const Picture& p, const PixelCheck* rows, std::size_t n,
+                                        const ScreenInWindow& at) {
+    std::vector<std::string> problems;
+    for (std::size_t i = 0; i < n; ++i) {
+        const PixelCheck& row = rows[i];
+        const std::uint32_t want = palette_rgb(row.colour);
+        for (int d = 0; d < at.scale * at.scale; ++d) {
+            const int wx = at.window_x(row.x) + d % at.scale, wy = at.window_y(row.y) + d / at.scale;
+            const std::string where = "(" + std::to_string(row.x) + ", " + std::to_string(row.y) + ") " + row.what +
+                                      ": window pixel (" + std::to_string(wx) + ", " + std::to_string(wy) + ") ";
+            if (!p.contains(wx, wy)) {
+                problems.push_back(where + "is outside the window");
+                break;
+            }
+            if (p.at(wx, wy) != want) {
+                problems.push_back(where + "is " + hex(p.at(wx, wy)) + ", expected colour " +
+                                   std::to_string(row.colour) + " " + hex(want));
+                break;
+            }
+        }
+    }
+    return problems;
+}
+
+std::string joined(const std::vector<std::string>& problems) {
+    std::string text;
+    for (const std::string& p : problems) text += "  " + p + "\n";
+    return text;
+}
+
+bool arrow_covers(const PixelCheck* rows, std::size_t n, int x, int y) {
+    constexpr int kArrowWidth = 11, kArrowHeight = 19;
+    for (std::size_t i = 0; i < n; ++i)
+        if (rows[i].x >= x && rows[i].x < x + kArrowWidth && rows[i].y >= y && rows[i].y < y + kArrowHeight)
+            return true;
+    return false;
+}
+
+std::vector<PixelCheck> arrow_tip_on_white(int x, int y) {
+    using namespace testing_program::pixel_colour;
+    return {
+        {x, y, black, "arrow tip"},
+        {x - 1, y, white, "left of the arrow tip"},
+        {x, y - 1, white, "above the arrow tip"},
+        {x + 1, y, white, "right of the arrow tip"},
+        {x, y + 1, black, "arrow's left edge below the tip"},
+        {x + 1, y + 1, black, "arrow's right edge below the tip"},
+    };
+}
+
+// ---- tools -----------------------------------------------------------------
+
+bool have_program(const std::string& name) {
+    if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0;
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && access((fs::path(dir) / name).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+std::string python_with_xlib() {
+    // python3-xlib is a Debian package: it is there for Debian's python3,
+    // which another python3 earlier on PATH may not see.
+    return have_program("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+}
+
+fs::path helper_script() { return fs::path(VOVOREV_SOURCE_DIR) / "tests" / "x_helper.py"; }
+
+// ---- the X server ------------------------------------------------------------
+
+XServer::~XServer() { end_child(pid_, SIGTERM); }
+
+bool XServer::start(int width, int height, std::string& why) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return why = "no pipe", false;
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    ChildFds child;
+    child.extra = fds[1];
+    child.extra_as = 3;
+    pid_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {}, child);
+    close(fds[1]);
+    std::string number;
+    const bool ready = read_line(fds[0], number, 20s);
+    close(fds[0]);
+    if (!ready || number.empty()) {
+        end_child(pid_, SIGKILL);
+        return why = "Xvfb did not report a display", false;
+    }
+    display_ = ":" + number;
+    return true;
+}
+
+ToolRun XServer::tool(const std::vector<std::string>& argv, const std::string& stdin_text) const {
+    ToolRun result;
+    int out[2], in[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(in, O_CLOEXEC) != 0) return result;
+    ChildFds child;
+    child.in = in[0];
+    child.out = out[1];
+    child.err = 2;
+    pid_t pid = spawn(argv, {{"DISPLAY", display_}}, child);
+    close(out[1]);
+    close(in[0]);
+    if (!stdin_text.empty() && write(in[1], stdin_text.data(), stdin_text.size()) != static_cast<ssize_t>(stdin_text.size()))
+        ADD_FAILURE() << argv[0] << " did not take its input";
+    close(in[1]);
+    const auto give_up = Clock::now() + 30s;
+    char buffer[65536];
+    for (;;) {
+        pollfd p{out[0], POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            const ssize_t got = read(out[0], buffer, sizeof buffer);
+            if (got <= 0) break;
+            result.out.append(buffer, static_cast<std::size_t>(got));
+        }
+        if (Clock::now() > give_up) {
+            ADD_FAILURE() << argv[0] << " did not finish";
+            break;
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    if (Clock::now() > give_up) kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string XServer::must(const std::vector<std::string>& argv) const {
+    const ToolRun r = tool(argv);
+    if (r.status != 0) {
+        std::string line;
+        for (const std::string& a : argv) line += a + " ";
+        ADD_FAILURE() << line << "ended with status " << r.status;
+    }
+    return r.out;
+}
+
+void XServer::pointer(int& x, int& y) const {
+    const auto values = shell_values(must({"xdotool", "getmouselocation", "--shell"}));
+    x = number(values, "X");
+    y = number(values, "Y");
+}
+
+bool XServer::await_pointer_shown(bool shown) const {
+    const ToolRun r = tool({python_with_xlib(), helper_script().string(), "pointer-shown", shown ? "yes" : "no",
+                            std::to_string(kGuard.count())});
+    EXPECT_TRUE(r.out == "shown\n" || r.out == "hidden\n") << "x_helper.py pointer-shown: '" << r.out << "'";
+    return r.out == "shown\n";
+}
+
+// ---- the program -------------------------------------------------------------
+
+XProgram::~XProgram() {
+    end_child(pid_, SIGKILL);
+    std::error_code ignored;
+    if (!dir_.empty()) fs::remove_all(dir_, ignored);
+}
+
+bool XProgram::start(const Env& env, std::string& why) {
+    char pattern[] = "/tmp/vovorev-x-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return why = "no temporary folder", false;
+    dir_ = pattern;
+    // Only this server: no Wayland session or script can take the run over.
+    Env all = {{"DISPLAY", x_.display()}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"},
+               {"VOVOREV_SCRIPT", ""},    {"VOVOREV_TRACE", ""},   {"VOVOREV_BUSY_POLL", ""},
+               {"VOVOREV_SCALE", ""}};
+    for (const auto& [name, value] : env) all[name] = value;
+    const int out = open((dir_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int err = open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ChildFds child;
+    child.out = out;
+    child.err = err;
+    pid_ = spawn({VOVOREV_BINARY}, all, child, dir_);
+    close(out);
+    close(err);
+
+    const auto give_up = Clock::now() + kGuard;
+    while (window_.empty()) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return why = "the program ended before its window showed: " + errors(), false;
+        }
+        if (Clock::now() > give_up) return why = "no window showed", false;
+        const ToolRun r = x_.tool({"xdotool", "search", "--onlyvisible", "--name", kWindowTitle});
+        if (r.status == 0 && !r.out.empty()) window_ = r.out.substr(0, r.out.find('\n'));
+        else std::this_thread::sleep_for(20ms);
+    }
+    // No window manager hands out the keyboard: give it to the window.
+    x_.must({"xdotool", "windowfocus", window_});
+    return true;
+}
+
+void XProgram::geometry(int& x, int& y, int& w, int& h) const {
+    const auto values = shell_values(x_.must({"xdotool", "getwindowgeometry", "--shell", window_}));
+    x = number(values, "X");
+    y = number(values, "Y");
+    w = number(values, "WIDTH");
+    h = number(values, "HEIGHT");
+}
+
+void XProgram::xdotool(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    x_.must(argv);
+}
+
+void XProgram::move_to_window_pixel(int wx, int wy) const {
+    xdotool({"mousemove", "--window", window_, std::to_string(wx), std::to_string(wy)});
+}
+
+Picture XProgram::picture() const {
+    const ToolRun r = x_.tool({"sh", "-c", "xwd -silent -id \"$1\" | convert xwd:- ppm:-", "sh", window_});
+    Picture p;
+    EXPECT_TRUE(r.status == 0 && parse_ppm(r.out, p)) << "no picture of the window (status " << r.status << ")";
+    return p;
+}
+
+std::vector<std::string> XProgram::await(const Check& problems) const {
+    const auto give_up = Clock::now() + kGuard;
+    for (;;) {
+        const Picture p = picture();
+        std::vector<std::string> found = p.width > 0 ? problems(p) : std::vector<std::string>{"no picture"};
+        if (found.empty()) return found;
+        if (Clock::now() > give_up) {
+            // VOVOREV_X_PICTURES=DIR keeps the picture a check gave up on.
+            static int kept = 0;
+            if (const char* dir = std::getenv("VOVOREV_X_PICTURES"); dir != nullptr && *dir != '\0') {
+                const fs::path file = fs::path(dir) / ("failed-" + std::to_string(getpid()) + "-" + std::to_string(++kept) + ".ppm");
+                if (p.write_ppm(file)) found.push_back("picture kept as " + file.string());
+            }
+            return found;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+int XProgram::wait_exit(std::chrono::milliseconds limit, Clock::time_point* ended) {
+    if (pid_ <= 0) return -1;
+    const auto give_up = Clock::now() + limit;
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (Clock::now() > give_up) {
+            end_child(pid_, SIGKILL);
+            return -1;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    if (ended != nullptr) *ended = Clock::now();
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string XProgram::errors() const {
+    std::ifstream in(dir_ / "stderr", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// ---- the close request ---------------------------------------------------------
+
+CloseRequest::~CloseRequest() {
+    if (to_ >= 0) close(to_);
+    if (from_ >= 0) close(from_);
+    end_child(pid_, SIGKILL);
+}
+
+bool CloseRequest::prepare(const std::string& window, std::string& why) {
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return why = "no pipe", false;
+    ChildFds child;
+    child.in = in[0];
+    child.out = out[1];
+    child.err = 2;
+    pid_ = spawn({python_with_xlib(), helper_script().string(), "close", window}, {{"DISPLAY", x_.display()}}, child);
+    close(in[0]);
+    close(out[1]);
+    to_ = in[1];
+    from_ = out[0];
+    std::string line;
+    if (!read_line(from_, line, kGuard) || line != "ready") return why = "x_helper.py close: '" + line + "'", false;
+    return true;
+}
+
+Clock::time_point CloseRequest::send() {
+    if (write(to_, "go\n", 3) != 3) ADD_FAILURE() << "x_helper.py close did not take the go";
+    std::string line;
+    if (!read_line(from_, line, kGuard) || line.rfind("sent ", 0) != 0) {
+        ADD_FAILURE() << "x_helper.py close: '" << line << "'";
+        return Clock::now();
+    }
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return Clock::time_point(std::chrono::microseconds(std::stoll(line.substr(5))));
+}
+
+}  // namespace xsession

@@ -1,0 +1,182 @@
+// The built program in a real X server: a private Xvfb (24-bit, no window
+// manager), the program's window in it, input through xdotool (the XTEST
+// extension, so events come from the server as a user's would), pictures of
+// the window through xwd and ImageMagick, and tests/x_helper.py for what
+// needs python3-xlib (the window manager's close request, the pointer's
+// shape). Everything started here is ended in the destructors.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/window_pixel_tables.h"
+
+namespace xsession {
+
+using Clock = std::chrono::steady_clock;
+using Env = std::map<std::string, std::string>;  // an empty value removes the variable
+
+// What a finished tool run printed on standard output, and its status.
+struct ToolRun {
+    int status = -1;
+    std::string out;
+};
+
+// A window picture, 8-bit RGB.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    // 0xRRGGBB of a pixel.
+    std::uint32_t at(int x, int y) const;
+    bool write_ppm(const std::filesystem::path& p) const;
+};
+
+// 0xRRGGBB of a palette colour, as the program shows it.
+std::uint32_t palette_rgb(int colour);
+
+// Where the 640 x 480 screen sits in the window: screen pixel (x, y) is
+// window pixels (left + scale*x .. left + scale*x + scale-1, likewise y).
+struct ScreenInWindow {
+    int left = 0, top = 0, scale = 1;
+    int window_x(int sx) const { return left + scale * sx; }
+    int window_y(int sy) const { return top + scale * sy; }
+};
+
+// A private X server. start() fails only when Xvfb cannot be run at all.
+class XServer {
+public:
+    XServer() = default;
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    ~XServer();
+
+    // Starts Xvfb on a display number of its own choosing (-displayfd), a
+    // width x height x 24 screen, no window manager.
+    bool start(int width, int height, std::string& why);
+    const std::string& display() const { return display_; }
+    // Runs an X tool against this display and waits for it (a guard of
+    // 30 s, not a measurement).
+    ToolRun tool(const std::vector<std::string>& argv, const std::string& stdin_text = "") const;
+    // Like tool(), and adds a test failure when the status is not 0.
+    std::string must(const std::vector<std::string>& argv) const;
+
+    // The pointer's place on the X screen.
+    void pointer(int& x, int& y) const;
+    // Whether the X server shows a pointer (a visible cursor image).
+    // Waits up to the guard for `shown` and returns what it saw last.
+    bool await_pointer_shown(bool shown) const;
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// True when `name` is found on PATH (or is an existing path).
+bool have_program(const std::string& name);
+// The Python that has python3-xlib: Debian's own first.
+std::string python_with_xlib();
+std::filesystem::path helper_script();
+
+// The program's window in an XServer.
+class XProgram {
+public:
+    explicit XProgram(const XServer& x) : x_(x) {}
+    XProgram(const XProgram&) = delete;
+    XProgram& operator=(const XProgram&) = delete;
+    ~XProgram();
+
+    // Starts the built program with `env` over this process's environment
+    // (DISPLAY set to the server; other displays removed) and waits for its
+    // window to be mapped and shown, then gives it the keyboard focus.
+    bool start(const Env& env, std::string& why);
+    pid_t pid() const { return pid_; }
+    const std::string& window() const { return window_; }
+
+    // The window's place and size on the X screen, asked anew.
+    void geometry(int& x, int& y, int& w, int& h) const;
+    // Runs xdotool with these arguments.
+    void xdotool(const std::vector<std::string>& args) const;
+    // Moves the X pointer to window pixel (wx, wy).
+    void move_to_window_pixel(int wx, int wy) const;
+
+    Picture picture() const;
+
+    // Takes pictures until `problems` finds nothing wrong or the guard runs
+    // out; returns the problems of the last picture (empty when all held).
+    using Check = std::function<std::vector<std::string>(const Picture&)>;
+    std::vector<std::string> await(const Check& problems) const;
+
+    // Waits for the program to end (guard `limit`); the exit status, or -1
+    // when it did not exit by itself in time (then it is killed). `ended`
+    // gets the moment the end was seen (polled every millisecond).
+    int wait_exit(std::chrono::milliseconds limit, Clock::time_point* ended = nullptr);
+    // What the program wrote on standard error so far.
+    std::string errors() const;
+
+private:
+    const XServer& x_;
+    pid_t pid_ = -1;
+    std::string window_;
+    std::filesystem::path dir_;
+};
+
+// The window manager's close request (WM_DELETE_WINDOW), as a desktop sends
+// it when the user closes a window, from a helper that is connected and
+// ready before the moment counts, so Python's start-up is not timed.
+class CloseRequest {
+public:
+    explicit CloseRequest(const XServer& x) : x_(x) {}
+    CloseRequest(const CloseRequest&) = delete;
+    CloseRequest& operator=(const CloseRequest&) = delete;
+    ~CloseRequest();
+
+    // Starts the helper for `window` and waits until it is connected.
+    bool prepare(const std::string& window, std::string& why);
+    // Sends the request; returns the moment just before it was sent.
+    Clock::time_point send();
+
+private:
+    const XServer& x_;
+    pid_t pid_ = -1;
+    int to_ = -1, from_ = -1;
+};
+
+// Problems of a picture against rows of a pixel table, the screen placed as
+// `at` says: one line per wrong window pixel (the first of each row).
+std::vector<std::string> table_problems(const Picture& p, const testing_program::PixelCheck* rows, std::size_t n,
+                                        const ScreenInWindow& at);
+template <std::size_t N>
+std::vector<std::string> table_problems(const Picture& p, const testing_program::PixelCheck (&rows)[N],
+                                        const ScreenInWindow& at) {
+    return table_problems(p, rows, N, at);
+}
+// The problems joined into one message.
+std::string joined(const std::vector<std::string>& problems);
+
+// True when the driver's arrow drawn at screen pixel (x, y) would cover a
+// pixel of the table.
+bool arrow_covers(const testing_program::PixelCheck* rows, std::size_t n, int x, int y);
+template <std::size_t N>
+bool arrow_covers(const testing_program::PixelCheck (&rows)[N], int x, int y) {
+    return arrow_covers(rows, N, x, y);
+}
+
+// The tip of the driver's arrow with its hot spot at (x, y) over a white
+// background: the black tip pixel with white to its left, above and to its
+// right, and black below and below-right. No other place of the arrow looks
+// like that, so the rows hold only when the arrow is exactly there.
+std::vector<testing_program::PixelCheck> arrow_tip_on_white(int x, int y);
+
+// The guard for every wait on the program (a limit against a hang, not a
+// measurement).
+constexpr std::chrono::seconds kGuard{10};
+
+}  // namespace xsession

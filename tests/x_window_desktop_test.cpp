@@ -1,0 +1,149 @@
+// The window as a desktop user meets it, in a real X server: the scale
+// setting and its bad values, resizing with the picture kept whole-scaled
+// and centred between black bars, and the X pointer hidden over the picture
+// (the driver's arrow stands in for it) but shown over the bars and the
+// desktop.
+#include <regex>
+#include <string>
+
+#include "tests/window_pixel_tables.h"
+#include "tests/x_fixture.h"
+
+using namespace xsession;
+using namespace xsession::places;
+using testing_program::kMaximisedPixels;
+using testing_program::kNormalPixels;
+
+namespace {
+
+// A 1600 x 1200 desktop fits the window at scale 2 and no more.
+constexpr int kDefaultScale = 2;
+
+}  // namespace
+
+TEST_F(XWindow, BadScaleValuesWarnOnceAndTakeTheDefault) {
+    for (const char* value : {"abc", "0", "1000", "17", "-2", "2x", " 1"}) {
+        start_program(0, {{"VOVOREV_SCALE", value}});
+        if (HasFatalFailure()) return;
+        int wx = 0, wy = 0, ww = 0, wh = 0;
+        program->geometry(wx, wy, ww, wh);
+        EXPECT_EQ(ww, 640 * kDefaultScale) << value;
+        EXPECT_EQ(wh, 480 * kDefaultScale) << value;
+        at.scale = kDefaultScale;
+        expect_screen(kNormalPixels, std::string("VOVOREV_SCALE=") + value);
+        key("alt+F4");
+        EXPECT_EQ(program->wait_exit(kGuard), 0) << value;
+        const std::string err = program->errors();
+        const std::regex one_warning("vovorev: VOVOREV_SCALE=\"" + std::regex_replace(value, std::regex("[^a-z0-9]"), "\\$&") +
+                                     "\" [^\n]*using " + std::to_string(kDefaultScale) + "[^\n]*\n");
+        EXPECT_TRUE(std::regex_match(err, one_warning)) << "VOVOREV_SCALE=" << value << ": '" << err << "'";
+    }
+    // Without the setting, the default and no word about it.
+    start_program(0);
+    if (HasFatalFailure()) return;
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    program->geometry(wx, wy, ww, wh);
+    EXPECT_EQ(ww, 640 * kDefaultScale);
+    key("alt+F4");
+    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(program->errors(), "");
+}
+
+// Resized, the window shows the screen at the largest whole scale that
+// fits, centred, with black bars around; presses land where the picture is.
+TEST_F(XWindow, ResizedWindowKeepsTheScreenWholeAndCentred) {
+    start_program(1);
+    if (HasFatalFailure()) return;
+    // Maximised, the screen's last column and row are grey, so the black
+    // bars beyond them show exactly where the picture ends. (A press made
+    // before the program has shown its first frame is wiped by its mouse
+    // reset, as a driver reset does: wait for that frame.)
+    expect_screen(kNormalPixels, "the normal state");
+    click(kNormalMaximise.x, kNormalMaximise.y);
+    expect_screen(kMaximisedPixels, "maximised");
+
+    struct Size {
+        int w, h;
+        ScreenInWindow picture;
+    };
+    const Size sizes[] = {
+        {1000, 700, {180, 110, 1}},   // bars all round
+        {1300, 1000, {10, 20, 2}},    // scale 2 with narrow bars
+        {700, 1000, {30, 260, 1}},    // tall: wide bars above and below
+        {1280, 960, {0, 0, 2}},       // exactly scale 2: no bars
+    };
+    // Pictures of a window show only what lies on the desktop: room for
+    // the largest size.
+    program->xdotool({"windowmove", program->window(), "0", "0"});
+    for (const Size& s : sizes) {
+        const std::string what = std::to_string(s.w) + " x " + std::to_string(s.h);
+        program->xdotool({"windowsize", program->window(), std::to_string(s.w), std::to_string(s.h)});
+        at = s.picture;
+        // The X pointer, left where it was on the desktop, may now be off
+        // the window and put the arrow on the picture's edge: park it.
+        program->move_to_window_pixel(at.window_x(kCentre.x), at.window_y(kCentre.y));
+        const int right = at.window_x(640), bottom = at.window_y(480);
+        const auto problems = program->await([&](const Picture& p) {
+            std::vector<std::string> found;
+            if (p.width != s.w || p.height != s.h)
+                return std::vector<std::string>{"window is " + std::to_string(p.width) + " x " + std::to_string(p.height)};
+            found = table_problems(p, kMaximisedPixels, at);
+            // The bars: black next to the picture's grey right and bottom edges.
+            const struct {
+                int x, y;
+            } bars[] = {{right, at.window_y(300)}, {at.window_x(320), bottom}, {right, bottom}, {0, 0},
+                        {s.w - 1, s.h - 1}};
+            for (const auto& b : bars)
+                if (b.x < s.w && b.y < s.h && (b.x >= right || b.y >= bottom || b.x < at.left || b.y < at.top) &&
+                    p.at(b.x, b.y) != palette_rgb(testing_program::black))
+                    found.push_back("bar pixel (" + std::to_string(b.x) + ", " + std::to_string(b.y) + ") not black");
+            return found;
+        });
+        EXPECT_TRUE(problems.empty()) << what << ":\n" << joined(problems);
+    }
+
+    // A press at the picture's new place: restore, then the close button.
+    program->xdotool({"windowsize", program->window(), "1000", "700"});
+    at = {180, 110, 1};
+    program->move_to_window_pixel(at.window_x(kCentre.x), at.window_y(kCentre.y));
+    expect_screen(kMaximisedPixels, "back at 1000 x 700");
+    click(kMaximisedRestore.x, kMaximisedRestore.y);
+    expect_screen(kNormalPixels, "restored in the resized window");
+    expect_pointer_at(kCentre.x, kCentre.y, "the repaint's pointer in the resized window");
+    click(kNormalClose.x, kNormalClose.y);
+    EXPECT_EQ(program->wait_exit(kGuard), 0);
+}
+
+// Over the picture the X pointer is hidden and the driver's arrow drawn; over
+// the bars and outside the window the desktop's pointer shows again.
+TEST_F(XWindow, HostPointerHiddenOnlyOverThePicture) {
+    start_program(1);
+    if (HasFatalFailure()) return;
+    expect_screen(kNormalPixels, "the normal state");
+    program->xdotool({"windowsize", program->window(), "1000", "700"});
+    at = {180, 110, 1};
+    expect_screen(kNormalPixels, "at 1000 x 700");
+
+    struct Place {
+        int wx, wy;  // window pixel; negative: on the desktop outside the window
+        bool shown;
+        const char* what;
+    };
+    const Place places[] = {
+        {500, 350, false, "over the picture"},
+        {50, 350, true, "over the bar left of the picture"},
+        {600, 300, false, "over the picture again"},
+        {-20, -20, true, "outside the window"},
+        {181, 111, false, "the picture's first pixels"},
+        {179, 111, true, "just left of the picture"},
+    };
+    for (const Place& p : places) {
+        if (p.wx < 0)
+            program->xdotool({"mousemove", "10", "10"});  // the window is in the middle of the desktop
+        else
+            program->move_to_window_pixel(p.wx, p.wy);
+        EXPECT_EQ(x.await_pointer_shown(p.shown), p.shown) << p.what;
+    }
+    key("alt+F4");
+    EXPECT_EQ(program->wait_exit(kGuard), 0);
+}
