@@ -14,6 +14,7 @@
 //   VOVOREV_TRACE=FILE    write "start", "input" and "present" time stamps
 //                         (microseconds of the monotonic clock) to FILE
 #include <SDL.h>
+#include <dlfcn.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -32,6 +33,13 @@
 #include "platform/host.h"
 #include "platform/mouse_driver.h"
 #include "platform/window_scaling.h"
+
+#if __has_include(<X11/Xlib.h>)
+// Only for the layout of an X error; libX11 itself is reached through dlsym.
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#define VOVOREV_X11_ERRORS 1
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 // SDL talks to D-Bus (input methods, screen saver) and libdbus keeps a buffer
@@ -200,6 +208,38 @@ void release_quit_signals() {
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+// ---- an X error that SDL causes at the end -----------------------------------
+// An event that arrives while SDL waits makes SDL send the window a wake-up
+// message over a second X connection. One sent shortly before the window
+// is destroyed can reach the X server after the window has gone; the server
+// answers it with BadWindow, and when SDL_Quit closes that connection Xlib's
+// default handler prints the error and ends the process with status 1. The
+// message has nobody left to wake, so that one error is dropped; every other
+// X error goes on to the handler that was there before. Installed before
+// SDL starts, so that SDL's own handler passes errors on to this one.
+#if VOVOREV_X11_ERRORS
+using XErrorFunction = int (*)(Display*, XErrorEvent*);
+XErrorFunction earlier_x_error_handler = nullptr;
+
+int drop_late_wakeup_errors(Display* display, XErrorEvent* e) {
+    if (e->error_code == BadWindow && e->request_code == X_SendEvent) return 0;
+    return earlier_x_error_handler != nullptr ? earlier_x_error_handler(display, e) : 0;
+}
+#endif
+
+void drop_late_wakeup_errors_of_x11() {
+#if VOVOREV_X11_ERRORS
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);  // SDL's X11 driver loads the same
+    if (x11 == nullptr) return;
+    using SetHandler = XErrorFunction (*)(XErrorFunction);
+    const auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler"));
+    if (set != nullptr) earlier_x_error_handler = set(drop_late_wakeup_errors);
+#endif
+}
+
 // ---- the host --------------------------------------------------------------
 
 class WindowHost final : public Host {
@@ -271,6 +311,7 @@ bool WindowHost::open(std::string& why) {
     // (Wayland only with a runtime folder, where its socket would be:
     // without one its library complains on stderr.)
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("XDG_RUNTIME_DIR") != nullptr ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+    drop_late_wakeup_errors_of_x11();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         const char* display = std::getenv("DISPLAY");
         why = std::string("SDL found no display to open a window on (") + SDL_GetError() + "; DISPLAY is " +
