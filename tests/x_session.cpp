@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,6 +61,8 @@ pid_t spawn(const std::vector<std::string>& argv, const Env& env, const ChildFds
     args.push_back(nullptr);
     const pid_t pid = fork();
     if (pid != 0) return pid;
+    // Should the test itself be killed, nothing it started outlives it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
     const int null = open("/dev/null", O_RDWR);
     if (fds.extra >= 0) dup2(fds.extra, fds.extra_as);

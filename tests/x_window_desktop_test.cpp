@@ -145,5 +145,5 @@ TEST_F(XWindow, HostPointerHiddenOnlyOverThePicture) {
         EXPECT_EQ(x.await_pointer_shown(p.shown), p.shown) << p.what;
     }
     key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(program->wait_exit(kGuard), 0) << program->errors();
 }
