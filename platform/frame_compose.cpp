@@ -36,14 +36,18 @@ constexpr const char* kArrow[kArrowHeight] = {
 constexpr std::uint8_t kOutline = 0;  // black
 constexpr std::uint8_t kFill = 15;    // white
 
-// Palette index of every pixel of the composed frame, handed row by row.
+// Palette index of every pixel of the composed frame's rows first_row ..
+// end_row - 1, handed row by row.
 template <typename PutRow>
-void compose(bool with_pointer, PutRow put_row) {
+void compose(bool with_pointer, PutRow put_row, int first_row = 0, int end_row = kScreenHeight) {
+    // put_row gets whole rows; a caller that wants fewer columns takes them.
     const Framebuffer& fb = screen();
     const MouseDriver& m = mouse();
     const bool arrow = with_pointer && m.visible();
     std::uint8_t line[kScreenWidth];
-    for (int y = 0; y < kScreenHeight; ++y) {
+    if (first_row < 0) first_row = 0;
+    if (end_row > kScreenHeight) end_row = kScreenHeight;
+    for (int y = first_row; y < end_row; ++y) {
         const std::uint8_t* src = fb.row(y);
         const int arrow_row = y - m.y();
         if (!arrow || arrow_row < 0 || arrow_row >= kArrowHeight) {
@@ -70,13 +74,23 @@ std::uint32_t xrgb(std::uint8_t index) {
 }  // namespace
 
 void compose_xrgb(std::uint32_t* out, int pitch_pixels, bool with_pointer) {
+    compose_xrgb_rows(out, pitch_pixels, with_pointer, 0, kScreenHeight);
+}
+
+void compose_xrgb_rows(std::uint32_t* out, int pitch_pixels, bool with_pointer, int first_row, int end_row,
+                       int first_col, int end_col) {
     if (out == nullptr) return;
+    if (first_col < 0) first_col = 0;
+    if (end_col > kScreenWidth) end_col = kScreenWidth;
     std::uint32_t lookup[16];
     for (int i = 0; i < 16; ++i) lookup[i] = xrgb(std::uint8_t(i));
-    compose(with_pointer, [&](int y, const std::uint8_t* row) {
-        std::uint32_t* dest = out + static_cast<std::ptrdiff_t>(y) * pitch_pixels;
-        for (int x = 0; x < kScreenWidth; ++x) dest[x] = lookup[row[x] & 15];
-    });
+    compose(
+        with_pointer,
+        [&](int y, const std::uint8_t* row) {
+            std::uint32_t* dest = out + static_cast<std::ptrdiff_t>(y) * pitch_pixels;
+            for (int x = first_col; x < end_col; ++x) dest[x] = lookup[row[x] & 15];
+        },
+        first_row, end_row);
 }
 
 void compose_rgba(std::uint8_t* out, bool with_pointer) {

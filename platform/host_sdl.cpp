@@ -19,9 +19,11 @@
 #include <signal.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <utility>
@@ -271,7 +273,7 @@ private:
     std::vector<std::uint32_t> composed_, shown_;
     bool must_present_all_ = true;
     std::uint64_t shown_screen_ = 0, shown_pointer_ = 0;
-    int shown_arrow_row_ = 0;  // the driver's y when last shown
+    int shown_arrow_x_ = 0, shown_arrow_y_ = 0;  // the driver's position when last shown
     std::int64_t last_present_us_ = 0, last_pump_us_ = 0;
     bool cursor_hidden_ = false;
     bool busy_poll_ = false;
@@ -371,27 +373,38 @@ void WindowHost::present() {
         placement_ = ScreenPlacement::fit(surface_w_, surface_h_);
         must_present_all_ = true;
     }
-    // When only the pointer moved, nothing can differ outside the rows of
-    // the arrow where it was shown and where it is now.
+    const Uint32 format = surface->format->format;
+    const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    // When only the pointer moved, nothing can differ outside the span from
+    // where the arrow was shown to where it is now: only that is composed
+    // and compared, which keeps a pointer move's present short. (A
+    // converting blit below takes the whole frame, so it gets every pixel.)
     const bool pointer_only = !must_present_all_ && screen().generation() == shown_screen_;
-    const int arrow_was = shown_arrow_row_;
+    const int arrow_was_x = shown_arrow_x_, arrow_was_y = shown_arrow_y_;
     shown_screen_ = screen().generation();
     shown_pointer_ = mouse().pointer_generation();
-    shown_arrow_row_ = mouse().y();
+    shown_arrow_x_ = mouse().x();
+    shown_arrow_y_ = mouse().y();
     last_present_us_ = monotonic_us();
-    compose_xrgb(composed_.data(), kScreenWidth, true);
-
     const PixelBox whole{0, 0, kScreenWidth, kScreenHeight};
+    PixelBox span = whole;
+    if (pointer_only)
+        span = {std::max(0, std::min(arrow_was_x, shown_arrow_x_)), std::max(0, std::min(arrow_was_y, shown_arrow_y_)),
+                std::min(kScreenWidth, std::max(arrow_was_x, shown_arrow_x_) + kArrowWidth),
+                std::min(kScreenHeight, std::max(arrow_was_y, shown_arrow_y_) + kArrowHeight)};
+    const bool span_only = pointer_only && direct;
+    if (span_only)
+        compose_xrgb_rows(composed_.data(), kScreenWidth, true, span.top, span.bottom, span.left, span.right);
+    else
+        compose_xrgb(composed_.data(), kScreenWidth, true);
+
     PixelBox changed = whole;
     if (pointer_only)
-        changed = box_union(changed_box(shown_.data(), composed_.data(), arrow_was, arrow_was + kArrowHeight),
-                            changed_box(shown_.data(), composed_.data(), shown_arrow_row_, shown_arrow_row_ + kArrowHeight));
+        changed = changed_box_in(shown_.data(), composed_.data(), span);
     else if (!must_present_all_)
         changed = changed_box(shown_.data(), composed_.data());
     if (changed.empty()) return;  // drawn again the same: nothing to show
 
-    const Uint32 format = surface->format->format;
-    const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     if (must_present_all_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     PixelBox written;
@@ -419,7 +432,15 @@ void WindowHost::present() {
         SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
     }
     must_present_all_ = false;
-    std::swap(composed_, shown_);
+    if (span_only) {
+        // The rest of composed_ is old: only the span is new.
+        for (int y = span.top; y < span.bottom; ++y) {
+            const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + span.left;
+            std::memcpy(shown_.data() + at, composed_.data() + at, sizeof(std::uint32_t) * (span.right - span.left));
+        }
+    } else {
+        std::swap(composed_, shown_);
+    }
     trace("present");
 }
 

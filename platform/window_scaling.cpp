@@ -104,11 +104,16 @@ PixelBox scale_nearest(const std::uint32_t* src, std::uint32_t* dst, int dst_pit
 }
 
 PixelBox changed_box(const std::uint32_t* before, const std::uint32_t* after, int first_row, int end_row) {
-    first_row = std::max(first_row, 0);
-    end_row = std::min(end_row, kScreenHeight);
+    return changed_box_in(before, after, {0, first_row, kScreenWidth, end_row});
+}
+
+PixelBox changed_box_in(const std::uint32_t* before, const std::uint32_t* after, const PixelBox& region) {
+    const int first_row = std::max(region.top, 0), end_row = std::min(region.bottom, kScreenHeight);
+    const int first_col = std::max(region.left, 0), end_col = std::min(region.right, kScreenWidth);
+    if (first_col >= end_col) return {};
     const auto row_differs = [&](int y) {
-        return std::memcmp(before + y * kScreenWidth, after + y * kScreenWidth,
-                           sizeof(std::uint32_t) * kScreenWidth) != 0;
+        const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + first_col;
+        return std::memcmp(before + at, after + at, sizeof(std::uint32_t) * (end_col - first_col)) != 0;
     };
     int top = first_row;
     while (top < end_row && !row_differs(top)) ++top;
@@ -116,14 +121,14 @@ PixelBox changed_box(const std::uint32_t* before, const std::uint32_t* after, in
     int bottom = end_row;
     while (!row_differs(bottom - 1)) --bottom;
 
-    int left = kScreenWidth, right = 0;
+    int left = end_col, right = first_col;
     for (int y = top; y < bottom; ++y) {
         const std::uint32_t* a = before + y * kScreenWidth;
         const std::uint32_t* b = after + y * kScreenWidth;
-        int l = 0;
+        int l = first_col;
         while (l < left && a[l] == b[l]) ++l;
         left = std::min(left, l);
-        int r = kScreenWidth;
+        int r = end_col;
         while (r > right && a[r - 1] == b[r - 1]) --r;
         right = std::max(right, r);
     }

@@ -54,6 +54,8 @@ PixelBox scale_nearest(const std::uint32_t* src, std::uint32_t* dst, int dst_pit
 // looking only at rows first_row .. end_row - 1; empty when they are equal.
 PixelBox changed_box(const std::uint32_t* before, const std::uint32_t* after,
                      int first_row = 0, int end_row = kScreenHeight);
+// The same, looking only inside `region` (clipped to the screen).
+PixelBox changed_box_in(const std::uint32_t* before, const std::uint32_t* after, const PixelBox& region);
 // The smallest box holding both; an empty box adds nothing.
 PixelBox box_union(const PixelBox& a, const PixelBox& b);
 

@@ -149,17 +149,22 @@ TEST_P(XWindowInput, SystemMenuKeysThroughTheWindow) {
 }
 
 // X pointer positions become driver positions by whole screen pixels: both
-// window pixels of a screen pixel at scale 2 put the arrow on that pixel.
+// window pixels of a screen pixel at scale 2 put the arrow on that pixel,
+// and where the arrow was before shows the screen again.
 TEST_P(XWindowInput, PointerLandsOnTheScreenPixelUnderIt) {
     expect_screen(kNormalPixels, "the normal state at start");
-    const Spot spots[] = {{400, 250}, {401, 251}, {200, 300}, {136, 166}};
+    const Spot spots[] = {{400, 250}, {401, 251}, {200, 300}, {136, 166}, {420, 240}};
+    Spot was = kCentre;
     for (const Spot& s : spots)
         for (int sub = 0; sub < GetParam(); ++sub) {
             program->move_to_window_pixel(at.window_x(s.x) + sub, at.window_y(s.y) + sub);
-            const std::vector<PixelCheck> tip = arrow_tip_on_white(s.x, s.y);
-            expect_screen(tip, "arrow at (" + std::to_string(s.x) + ", " + std::to_string(s.y) +
-                                   "), window pixel +" + std::to_string(sub));
+            std::vector<PixelCheck> rows = arrow_tip_on_white(s.x, s.y);
+            if (was.x != s.x || was.y != s.y) rows.push_back({was.x, was.y, white, "where the arrow was"});
+            expect_screen(rows, "arrow at (" + std::to_string(s.x) + ", " + std::to_string(s.y) +
+                                    "), window pixel +" + std::to_string(sub));
+            was = s;
         }
+    expect_screen(kNormalPixels, "the normal state after the moves");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, XWindowInput, ::testing::Values(1, 2),

@@ -1,0 +1,96 @@
+// The pieces a window host uses to present only what a pointer move
+// changed: composing part of the frame, and finding the changes inside a
+// part of two frames.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/frame_compose.h"
+#include "platform/framebuffer.h"
+#include "platform/mouse_driver.h"
+#include "platform/window_scaling.h"
+
+namespace {
+
+using platform::kScreenHeight;
+using platform::kScreenWidth;
+using platform::PixelBox;
+
+constexpr std::uint32_t kUntouched = 0xDEADBEEF;
+
+class PartialCompose : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int y = 0; y < kScreenHeight; ++y) {
+            std::uint8_t* row = platform::screen().row_for_writing(y);
+            for (int x = 0; x < kScreenWidth; ++x) row[x] = std::uint8_t((x * 7 + y * 3) % 16);
+        }
+        platform::mouse().reset();
+        platform::mouse().show();
+    }
+    void TearDown() override { platform::mouse().reset(); }
+};
+
+TEST_F(PartialCompose, ComposesExactlyThePartAskedFor) {
+    struct Case {
+        int pointer_x, pointer_y;
+        PixelBox part;  // columns left..right-1, rows top..bottom-1
+    } cases[] = {
+        {300, 200, {295, 195, 320, 225}},  // the arrow inside the part
+        {300, 200, {305, 205, 308, 210}},  // a part inside the arrow
+        {630, 470, {600, 460, 700, 500}},  // clipped at the screen's corner
+        {10, 10, {0, 0, kScreenWidth, kScreenHeight}},  // everything
+        {10, 10, {50, 50, 50, 60}},  // no columns
+    };
+    std::vector<std::uint32_t> whole(std::size_t(kScreenWidth) * kScreenHeight);
+    for (const Case& c : cases) {
+        platform::mouse().host_move(c.pointer_x, c.pointer_y);
+        platform::compose_xrgb(whole.data(), kScreenWidth, true);
+        std::vector<std::uint32_t> part(whole.size(), kUntouched);
+        platform::compose_xrgb_rows(part.data(), kScreenWidth, true, c.part.top, c.part.bottom, c.part.left,
+                                    c.part.right);
+        int wrong = 0;
+        for (int y = 0; y < kScreenHeight; ++y)
+            for (int x = 0; x < kScreenWidth; ++x) {
+                const bool inside = x >= c.part.left && x < c.part.right && y >= c.part.top && y < c.part.bottom;
+                const std::size_t i = std::size_t(y) * kScreenWidth + x;
+                if (part[i] != (inside ? whole[i] : kUntouched) && ++wrong <= 3)
+                    ADD_FAILURE() << "part (" << c.part.left << ", " << c.part.top << ") - (" << c.part.right << ", "
+                                  << c.part.bottom << "): pixel (" << x << ", " << y << ")";
+            }
+    }
+}
+
+TEST(ChangedBoxIn, FindsOnlyTheChangesInsideTheRegion) {
+    std::vector<std::uint32_t> before(std::size_t(kScreenWidth) * kScreenHeight, 1), after = before;
+    const auto change = [&](int x, int y) { after[std::size_t(y) * kScreenWidth + x] = 2; };
+    change(100, 100);
+    change(110, 105);
+    change(400, 300);  // outside every region below but the whole screen
+    struct Case {
+        PixelBox region, expect;
+    } cases[] = {
+        {{90, 90, 120, 120}, {100, 100, 111, 106}},
+        {{105, 90, 120, 120}, {110, 105, 111, 106}},   // the first change is left of the region
+        {{90, 101, 120, 120}, {110, 105, 111, 106}},   // ... and above it
+        {{101, 90, 110, 120}, {}},                     // between the two
+        {{0, 0, kScreenWidth, kScreenHeight}, {100, 100, 401, 301}},
+        {{-50, -50, 105, 2000}, {100, 100, 101, 101}},  // clipped to the screen
+    };
+    for (const Case& c : cases) {
+        const PixelBox got = platform::changed_box_in(before.data(), after.data(), c.region);
+        const std::string where = "region (" + std::to_string(c.region.left) + ", " + std::to_string(c.region.top) +
+                                  ") - (" + std::to_string(c.region.right) + ", " + std::to_string(c.region.bottom) + ")";
+        if (c.expect.empty()) {
+            EXPECT_TRUE(got.empty()) << where;
+            continue;
+        }
+        EXPECT_EQ(got.left, c.expect.left) << where;
+        EXPECT_EQ(got.top, c.expect.top) << where;
+        EXPECT_EQ(got.right, c.expect.right) << where;
+        EXPECT_EQ(got.bottom, c.expect.bottom) << where;
+    }
+}
+
+}  // namespace
