@@ -9,6 +9,7 @@ set -euo pipefail
 
 binary=${1:-build/vovorev}
 seconds=${2:-5}
+here=$(cd "$(dirname "$0")" && pwd)
 [ -x "$binary" ] || { echo "measure_idle_cpu: no program at $binary (build it first)" >&2; exit 1; }
 for tool in Xvfb xdotool python3; do
   command -v "$tool" >/dev/null || { echo "measure_idle_cpu: $tool is missing (tools/setup.sh installs it)" >&2; exit 1; }
@@ -22,18 +23,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own, so nothing else moves the pointer meanwhile.
-display=""
-for n in $(seq 140 199); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-  display=":$n"
-  break
-done
-[ -n "$display" ] || { echo "measure_idle_cpu: no free display number" >&2; exit 1; }
-export DISPLAY=$display
+# shellcheck source=tools/own_xvfb.sh
+. "$here/own_xvfb.sh"
+start_own_xvfb measure_idle_cpu "$work/xvfb.log" || exit 1
 
 mono_us() { python3 -c 'import time; print(int(time.monotonic() * 1e6))'; }
 

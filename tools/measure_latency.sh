@@ -29,17 +29,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=""
-for n in $(seq 140 199); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-  display=":$n"
-  break
-done
-[ -n "$display" ] || { echo "measure_latency: no free display number" >&2; exit 1; }
-export DISPLAY=$display
+# shellcheck source=tools/own_xvfb.sh
+. "$here/own_xvfb.sh"
+start_own_xvfb measure_latency "$work/xvfb.log" || exit 1
 
 # shellcheck disable=SC2046
 cc -O2 -o "$work/reference" "$here/measure_latency_reference.c" $(sdl2-config --cflags --libs)
