@@ -8,31 +8,12 @@
 #include "app/state.h"
 #include "platform/framebuffer.h"
 #include "platform/mouse_driver.h"
+#include "tests/menu_test_support.h"
 #include "tests/program_fixture.h"
 
 using namespace testing_program;
 
 namespace {
-
-enum class State { normal, maximised, minimised };
-
-struct StateInfo {
-    State state;
-    const char* name;
-    void (*enter)();
-};
-constexpr StateInfo kStates[] = {
-    {State::normal, "normal", min_window},
-    {State::maximised, "maximised", max_window},
-    {State::minimised, "minimised", hid_window},
-};
-
-State current_state() {
-    EXPECT_EQ(min_status + max_status + hid_status, 1);
-    if (max_status == 1) return State::maximised;
-    if (hid_status == 1) return State::minimised;
-    return State::normal;
-}
 
 enum class Target { none, minimise, maximise, close };
 
@@ -51,10 +32,12 @@ constexpr Column kColumns[] = {
 };
 
 // Outcome of each button by state.
-State after(State from, Target button) {
+WindowState after(WindowState from, Target button) {
     switch (button) {
-        case Target::minimise: return from == State::minimised ? State::normal : State::minimised;
-        case Target::maximise: return from == State::maximised ? State::normal : State::maximised;
+        case Target::minimise:
+            return from == WindowState::minimised ? WindowState::normal : WindowState::minimised;
+        case Target::maximise:
+            return from == WindowState::maximised ? WindowState::normal : WindowState::maximised;
         default: return from;
     }
 }
@@ -73,7 +56,7 @@ protected:
 };
 
 TEST_F(CaptionButtons, HitRangesAndOutcomesInEveryState) {
-    for (const StateInfo& s : kStates) {
+    for (const MenuState& s : kMenuStates) {
         for (const Column& col : kColumns) {
             for (int dy : {1, 2, 10, 18, 19}) {
                 s.enter();
@@ -86,7 +69,8 @@ TEST_F(CaptionButtons, HitRangesAndOutcomesInEveryState) {
                 click_at(x, y);
                 SCOPED_TRACE(::testing::Message() << s.name << " x=maxx" << col.dx << " y=miny+" << dy);
                 EXPECT_EQ(exit_status, hit == Target::close ? 1 : 0);
-                EXPECT_EQ(current_state(), after(s.state, hit));
+                EXPECT_EQ(min_status + max_status + hid_status, 1);
+                EXPECT_EQ(window_state(), after(s.state, hit));
                 if (hit == Target::none) {
                     bool same = true;
                     for (int py = 0; py < platform::kScreenHeight && same; ++py)

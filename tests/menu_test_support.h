@@ -1,4 +1,4 @@
-// Shared pieces of the system-menu tests: the three window states with
+// Shared by the caption-button and system-menu tests: the three window states with
 // where their menu stands, and opening the menu as the main loop does.
 #pragma once
 
