@@ -1,6 +1,6 @@
 #include "bench/bench_host.h"
 
-#include "platform/bios_keyboard.h"
+#include "platform/devices/bios_keyboard.h"
 
 namespace bench {
 

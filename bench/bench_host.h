@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/bios_keyboard.h"
-#include "platform/host.h"
+#include "platform/devices/bios_keyboard.h"
+#include "platform/hosts/host.h"
 
 namespace bench {
 
@@ -25,7 +25,6 @@ public:
     void close() override {}
     void poll(bool waiting) override;
     void wait(unsigned milliseconds) override { clock_ms_ += milliseconds; }
-    std::uint64_t now_ms() override { return clock_ms_; }
 
     // Counts requests anew. The stopwatch starts at request `start_at` and
     // stops at request `stop_at`, which throws RunStopped; 0 means never.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/timing.h"
-#include "platform/framebuffer.h"
+#include "platform/screen/framebuffer.h"
 
 namespace bench {
 

@@ -15,8 +15,8 @@
 #include "bench/bench_host.h"
 #include "bench/program_snapshot.h"
 #include "bench/timing.h"
-#include "platform/bios_keyboard.h"
-#include "platform/mouse_driver.h"
+#include "platform/devices/bios_keyboard.h"
+#include "platform/devices/mouse_driver.h"
 
 int program_main();
 

@@ -10,7 +10,7 @@
 #include "bench/program_snapshot.h"
 #include "bench/timing.h"
 #include "menu/menu_items.h"
-#include "platform/mouse_driver.h"
+#include "platform/devices/mouse_driver.h"
 
 namespace bench {
 

@@ -6,9 +6,9 @@
 #include "bench/floors.h"
 #include "bench/program_snapshot.h"
 #include "bench/timing.h"
-#include "platform/frame_compose.h"
-#include "platform/framebuffer.h"
-#include "platform/mouse_driver.h"
+#include "platform/frame/frame_compose.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/devices/mouse_driver.h"
 
 namespace bench {
 

@@ -5,10 +5,10 @@
 #include "app/program.h"
 #include "app/state.h"
 #include "bench/bench_host.h"
-#include "platform/bios_keyboard.h"
-#include "platform/framebuffer.h"
+#include "platform/devices/bios_keyboard.h"
+#include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
-#include "platform/mouse_driver.h"
+#include "platform/devices/mouse_driver.h"
 
 namespace bench {
 

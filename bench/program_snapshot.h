@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/graphics_state.h"
+#include "platform/screen/graphics_state.h"
 
 namespace bench {
 

@@ -3,11 +3,22 @@
 
 #include <string>
 
-#include "platform/bios_keyboard.h"
+#include "platform/devices/bios_keyboard.h"
+#include "platform/devices/keys.h"
+#include "platform/hosts/headless/script.h"
 
 namespace {
 
 using namespace platform;
+
+// A key by the name a script gives it, then the BIOS table: the way both the
+// hosts (by key) and scripts (by name) reach the table.
+bool bios_key_by_name(const char* name, unsigned mods, Keystroke& out, bool& gives_nothing) {
+    Key key{};
+    if (name == nullptr || !script::key_named(name, key)) return false;
+    gives_nothing = !bios_keystroke(key, mods, out);
+    return true;
+}
 
 struct KeyCase {
     const char* name;
@@ -123,6 +134,25 @@ TEST(BiosKeyboardBuffer, KeepsOrderAndDropsKeysWhenFull) {
     const Keystroke empty = kb.pop();
     EXPECT_EQ(empty.scan, 0);
     EXPECT_EQ(empty.chr, 0);
+}
+
+TEST(BiosKeyTable, EveryKeyHasARowAndTypingStoresIt) {
+    // Every key of the vocabulary stores something plain; typing it puts
+    // exactly that keystroke in the buffer.
+    for (int n = 0; n < kKeyCount; ++n) {
+        const Key key = static_cast<Key>(n);
+        Keystroke expected{};
+        ASSERT_TRUE(bios_keystroke(key, kNone, expected)) << n;
+        keyboard().clear();
+        EXPECT_TRUE(type_key(key, kNone)) << n;
+        ASSERT_EQ(keyboard().count(), 1) << n;
+        const Keystroke got = keyboard().pop();
+        EXPECT_EQ(got.scan, expected.scan) << n;
+        EXPECT_EQ(got.chr, expected.chr) << n;
+    }
+    // A combination that stores nothing is no input at all.
+    EXPECT_FALSE(type_key(Key::digit_1, kCtrl));
+    EXPECT_FALSE(keyboard().waiting());
 }
 
 TEST(BiosKeyboardBuffer, WrapsAroundManyTimes) {

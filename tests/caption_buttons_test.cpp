@@ -6,8 +6,8 @@
 
 #include "app/program.h"
 #include "app/state.h"
-#include "platform/framebuffer.h"
-#include "platform/mouse_driver.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/devices/mouse_driver.h"
 #include "tests/menu_test_support.h"
 #include "tests/program_fixture.h"
 

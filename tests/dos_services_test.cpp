@@ -7,11 +7,11 @@
 #include <functional>
 #include <string>
 
-#include "platform/bios_keyboard.h"
-#include "platform/framebuffer.h"
+#include "platform/devices/bios_keyboard.h"
+#include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
-#include "platform/host.h"
-#include "platform/mouse_driver.h"
+#include "platform/hosts/host.h"
+#include "platform/devices/mouse_driver.h"
 
 namespace {
 
@@ -38,7 +38,6 @@ public:
         reset_x = x;
         reset_y = y;
     }
-    std::uint64_t now_ms() override { return waited; }
 
     std::deque<std::function<void()>> actions;
     bool only_when_waiting = false;

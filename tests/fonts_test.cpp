@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap_font.h"
-#include "platform/framebuffer.h"
+#include "platform/screen/bitmap_font.h"
+#include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
-#include "platform/graphics_state.h"
-#include "platform/stroked_font.h"
+#include "platform/screen/graphics_state.h"
+#include "platform/screen/stroked_font.h"
 
 namespace {
 

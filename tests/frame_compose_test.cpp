@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/frame_compose.h"
-#include "platform/framebuffer.h"
+#include "platform/frame/frame_compose.h"
+#include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
-#include "platform/mouse_driver.h"
-#include "platform/png_file.h"
+#include "platform/devices/mouse_driver.h"
+#include "platform/hosts/headless/png_file.h"
 
 namespace {
 

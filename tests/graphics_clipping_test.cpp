@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/framebuffer.h"
+#include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
-#include "platform/graphics_state.h"
+#include "platform/screen/graphics_state.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/framebuffer.h"
+#include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
-#include "platform/host.h"
+#include "platform/hosts/host.h"
 
 namespace {
 
@@ -22,7 +22,6 @@ struct ScriptedHost : platform::Host {
     void close() override { ++closes; }
     void poll(bool) override {}
     void wait(unsigned) override {}
-    std::uint64_t now_ms() override { return 0; }
 };
 
 class GraphicsMode : public ::testing::Test {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/mouse_driver.h"
+#include "platform/devices/mouse_driver.h"
 
 namespace {
 

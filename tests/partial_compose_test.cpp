@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/frame_compose.h"
-#include "platform/framebuffer.h"
-#include "platform/mouse_driver.h"
-#include "platform/window_scaling.h"
+#include "platform/frame/frame_compose.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/devices/mouse_driver.h"
+#include "platform/frame/frame_changes.h"
+#include "platform/hosts/sdl/window_scaling.h"
 
 namespace {
 
@@ -94,3 +95,27 @@ TEST(ChangedBoxIn, FindsOnlyTheChangesInsideTheRegion) {
 }
 
 }  // namespace
+
+TEST(PointerSpan, CoversTheArrowAtBothPlacesClippedToTheScreen) {
+    using platform::kArrowHeight;
+    using platform::kArrowWidth;
+    struct Case {
+        int was_x, was_y, now_x, now_y;
+        PixelBox expect;
+    } cases[] = {
+        {100, 50, 100, 50, {100, 50, 100 + kArrowWidth, 50 + kArrowHeight}},       // did not move
+        {100, 50, 130, 40, {100, 40, 130 + kArrowWidth, 50 + kArrowHeight}},       // right and up
+        {130, 40, 100, 50, {100, 40, 130 + kArrowWidth, 50 + kArrowHeight}},       // the same, back
+        {635, 475, 639, 479, {635, 475, kScreenWidth, kScreenHeight}},             // at the corner
+        {0, 0, 639, 479, {0, 0, kScreenWidth, kScreenHeight}},                     // across the screen
+    };
+    for (const Case& c : cases) {
+        const PixelBox got = platform::pointer_span(c.was_x, c.was_y, c.now_x, c.now_y);
+        const std::string what = std::to_string(c.was_x) + "," + std::to_string(c.was_y) + " -> " +
+                                 std::to_string(c.now_x) + "," + std::to_string(c.now_y);
+        EXPECT_EQ(got.left, c.expect.left) << what;
+        EXPECT_EQ(got.top, c.expect.top) << what;
+        EXPECT_EQ(got.right, c.expect.right) << what;
+        EXPECT_EQ(got.bottom, c.expect.bottom) << what;
+    }
+}

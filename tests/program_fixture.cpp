@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "app/state.h"
-#include "platform/bios_keyboard.h"
-#include "platform/framebuffer.h"
+#include "platform/devices/bios_keyboard.h"
+#include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
-#include "platform/mouse_driver.h"
+#include "platform/devices/mouse_driver.h"
 
 namespace testing_program {
 

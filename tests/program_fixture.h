@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/host.h"
+#include "platform/hosts/host.h"
 #include "tests/window_pixel_tables.h"
 
 namespace testing_program {
@@ -26,7 +26,6 @@ public:
     void close() override {}
     void poll(bool waiting) override;
     void wait(unsigned milliseconds) override;
-    std::uint64_t now_ms() override { return clock_ms; }
 
     std::deque<std::function<void()>> steps;  // applied one per wait for input
     std::function<void(unsigned)> on_wait;    // sees each delay before time passes

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "app/state.h"
-#include "platform/bios_keyboard.h"
-#include "platform/host.h"
-#include "platform/mouse_driver.h"
+#include "platform/devices/bios_keyboard.h"
+#include "platform/hosts/host.h"
+#include "platform/devices/mouse_driver.h"
 #include "tests/malloc_hook.h"
 #include "tests/program_fixture.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/program.h"
 #include "app/state.h"
-#include "platform/framebuffer.h"
+#include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
 #include "tests/malloc_hook.h"
 #include "tests/program_fixture.h"

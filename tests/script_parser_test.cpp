@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/script.h"
+#include "platform/hosts/headless/script.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "menu/menu_items.h"
-#include "platform/framebuffer.h"
-#include "platform/mouse_driver.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/devices/mouse_driver.h"
 #include "tests/menu_test_support.h"
 
 using namespace testing_program;

@@ -7,7 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/window_scaling.h"
+#include "platform/frame/frame_changes.h"
+#include "platform/hosts/sdl/window_scaling.h"
 
 using platform::changed_box;
 using platform::kScreenHeight;

@@ -4,8 +4,8 @@
 
 #include "app/program.h"
 #include "app/state.h"
-#include "platform/framebuffer.h"
-#include "platform/mouse_driver.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/devices/mouse_driver.h"
 #include "tests/program_fixture.h"
 #include "tests/window_pixel_tables.h"
 

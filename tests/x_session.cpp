@@ -16,7 +16,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/framebuffer.h"
+#include "platform/screen/framebuffer.h"
 
 extern char** environ;
 

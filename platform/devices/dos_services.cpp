@@ -1,0 +1,138 @@
+// The DOS run-time services the program calls: software interrupts for the
+// mouse driver (0x33) and the BIOS keyboard (0x16), kbhit, getch and delay.
+// Every request that asks for input lets the host deliver input first, so
+// that what arrives is seen by the very request that waited for it.
+#include <cerrno>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/devices/bios_keyboard.h"
+#include "platform/graphics.h"
+#include "platform/hosts/host.h"
+#include "platform/devices/mouse_driver.h"
+
+namespace {
+
+using platform::Host;
+
+// One input request of the program: counted for the pacing, then the host
+// may hand over input (or block until there is some).
+void input_request() {
+    platform::note_input_request();
+    if (Host* host = platform::current_host()) host->poll(platform::program_is_waiting());
+}
+
+// Mouse functions that report input (position, presses, releases).
+bool asks_for_input(std::uint16_t function) { return function == 3 || function == 5 || function == 6; }
+
+void mouse_interrupt(WORDREGS& r) {
+    const std::uint16_t function = r.ax;
+    if (asks_for_input(function)) input_request();
+    platform::mouse().interrupt(r.ax, r.bx, r.cx, r.dx);
+    if (function == 0)
+        if (Host* host = platform::current_host())
+            host->pointer_reset(platform::mouse().x(), platform::mouse().y());
+}
+
+// Service 0: waits until a keystroke is in the buffer. Without a host
+// nothing can ever arrive, so it gives up at once with {0, 0}.
+platform::Keystroke wait_for_key() {
+    while (!platform::keyboard().waiting() && platform::current_host() != nullptr) input_request();
+    return platform::keyboard().pop();
+}
+
+std::uint16_t as_word(platform::Keystroke k) { return static_cast<std::uint16_t>(k.scan << 8 | k.chr); }
+
+constexpr std::uint16_t kZeroFlag = 0x40;
+
+void keyboard_interrupt(WORDREGS& r) {
+    switch (r.ax >> 8) {
+        case 0x00:
+        case 0x10:  // the enhanced-keyboard read returns the same keystrokes here
+            r.ax = as_word(wait_for_key());
+            break;
+        case 0x01:
+        case 0x11: {
+            // Peek: ZF clear and AX = the oldest keystroke when one waits, ZF set
+            // otherwise; the keystroke stays in the buffer.
+            input_request();
+            platform::BiosKeyboard& kb = platform::keyboard();
+            if (kb.waiting()) {
+                platform::BiosKeyboard copy = kb;
+                r.ax = as_word(copy.pop());
+                r.flags = static_cast<std::uint16_t>(r.flags & ~kZeroFlag);
+            } else {
+                r.flags = static_cast<std::uint16_t>(r.flags | kZeroFlag);
+            }
+            break;
+        }
+        default:
+            break;  // other services leave the registers as passed
+    }
+}
+
+// getch splits an extended key (character code 0) into two reads, 0 and
+// then the scan code, as the DOS run-time library does.
+int g_pending_scan = -1;
+
+// Before graphics (and after a failed start) keys come from the terminal:
+// one raw key from a terminal, else one byte; end of input counts as a key.
+int terminal_key() {
+    std::fflush(stdout);
+    termios saved{};
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (tty) {
+        termios raw = saved;
+        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    unsigned char byte = 0;
+    ssize_t got;
+    do {
+        got = read(STDIN_FILENO, &byte, 1);
+    } while (got < 0 && errno == EINTR);
+    if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    return got == 1 ? byte : EOF;
+}
+
+}  // namespace
+
+int int86(int intno, REGS* inregs, REGS* outregs) {
+    if (inregs == nullptr || outregs == nullptr) return 0;
+    // A real handler leaves every register it does not use as it was passed.
+    *outregs = *inregs;
+    if (intno == 0x33) mouse_interrupt(outregs->x);
+    if (intno == 0x16) keyboard_interrupt(outregs->x);
+    return outregs->x.ax;
+}
+
+int kbhit() {
+    input_request();
+    return platform::keyboard().waiting() ? 1 : 0;
+}
+
+int getch() {
+    if (!platform::graphics_open() || platform::current_host() == nullptr) return terminal_key();
+    if (g_pending_scan >= 0) {
+        const int scan = g_pending_scan;
+        g_pending_scan = -1;
+        return scan;
+    }
+    const platform::Keystroke k = wait_for_key();
+    if (k.chr == 0 && k.scan != 0) g_pending_scan = k.scan;
+    return k.chr;
+}
+
+void delay(unsigned milliseconds) {
+    if (Host* host = platform::current_host()) {
+        host->wait(milliseconds);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}

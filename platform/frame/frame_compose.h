@@ -1,0 +1,28 @@
+// Turns the screen into the pixels a host shows: palette to RGB, with the
+// mouse driver's arrow laid over it while the driver shows the pointer. The
+// arrow is never drawn into the framebuffer itself, so nothing the program
+// saves or restores can ever contain it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/screen/framebuffer.h"
+
+namespace platform {
+
+// 640 x 480 pixels as 0x00RRGGBB words, row after row (pitch in pixels).
+void compose_xrgb(std::uint32_t* out, int pitch_pixels, bool with_pointer);
+// The same frame's rows first_row .. end_row - 1 only, and of them the
+// columns first_col .. end_col - 1 (all clipped to the screen); `out` still
+// points at row 0, column 0 and every other pixel is left alone. A host that
+// knows only the pointer moved composes just where the arrow was and is.
+void compose_xrgb_rows(std::uint32_t* out, int pitch_pixels, bool with_pointer, int first_row, int end_row,
+                       int first_col = 0, int end_col = kScreenWidth);
+// 640 x 480 pixels as R, G, B, A bytes (A = 255), for a browser canvas.
+void compose_rgba(std::uint8_t* out, bool with_pointer);
+
+// The arrow's hot spot is its top-left pixel, at the driver's position.
+constexpr int kArrowWidth = 11;
+constexpr int kArrowHeight = 19;
+
+}  // namespace platform

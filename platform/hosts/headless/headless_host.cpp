@@ -1,0 +1,163 @@
+// The headless host: no window, the framebuffer is the screen, delay takes
+// no time, and input comes from a script, one step each time the program
+// waits for input. Exact and deterministic, so that a run can be replayed
+// and checked pixel by pixel.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/devices/bios_keyboard.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/hosts/host.h"
+#include "platform/devices/mouse_driver.h"
+#include "platform/hosts/headless/png_file.h"
+#include "platform/hosts/headless/script.h"
+
+namespace platform {
+
+namespace {
+
+using script::Action;
+
+constexpr int kScriptRefused = 2;
+constexpr int kScriptFailed = 3;
+
+class HeadlessHost : public Host {
+public:
+    explicit HeadlessHost(std::vector<script::Step> steps) : steps_(std::move(steps)) {}
+
+    bool open(std::string&) override {
+        if (!opened_) {
+            opened_ = true;
+            std::atexit(check_at_exit);
+        }
+        closed_ = false;
+        return true;
+    }
+
+    // The program has ended (closegraph). What it left of the script is
+    // judged once, when the process exits.
+    void close() override { closed_ = true; }
+
+    void poll(bool waiting) override {
+        if (!waiting || closed_) return;
+        if (next_ == steps_.size()) {
+            std::fputs("script ended while the program was running\n", stderr);
+            end_program(kScriptFailed);
+        }
+        apply(steps_[next_++]);
+        restart_idle_count();
+    }
+
+    // delay() takes no time at all here: the host's wait stays the seam's
+    // empty default, and only the script's steps move the run on.
+
+    static HeadlessHost* instance;
+
+private:
+    // The one end check of a scripted run, however the program ended
+    // (returning from main, Alt+F4, closing): lines it never took and failed
+    // expectations turn its status into 3.
+    static void check_at_exit() {
+        HeadlessHost* host = instance;
+        if (host == nullptr || host->checked_) return;
+        host->checked_ = true;
+        if (host->report_faults()) {
+            std::fflush(nullptr);
+            std::_Exit(kScriptFailed);
+        }
+    }
+
+    bool report_faults() const {
+        if (next_ < steps_.size()) {
+            std::fprintf(stderr, "script:%d: the program ended before this line was used\n", steps_[next_].line);
+            return true;
+        }
+        return failed_;
+    }
+
+    void apply(const script::Step& step) {
+        for (const script::Command& c : step.commands) apply(c, step.line);
+    }
+
+    void apply(const script::Command& c, int line) {
+        switch (c.action) {
+            case Action::move:
+                mouse().host_move(c.x, c.y);
+                break;
+            case Action::button_down:
+                mouse().host_button(0, true);
+                break;
+            case Action::button_up:
+                mouse().host_button(0, false);
+                break;
+            case Action::key:
+                // A full buffer drops the key, as the BIOS does.
+                if (!c.key_stores_nothing) keyboard().push(c.key);
+                break;
+            case Action::snap: {
+                std::string why;
+                if (!write_screen_png(c.file, why)) {
+                    std::fprintf(stderr, "script:%d: cannot write %s: %s\n", line, c.file.c_str(), why.c_str());
+                    failed_ = true;
+                }
+                break;
+            }
+            case Action::expect: {
+                const int actual = screen().at(c.x, c.y);
+                if (actual != c.colour) {
+                    std::fprintf(stderr, "script:%d: pixel (%d, %d) is %d, expected %d\n", line, c.x, c.y, actual,
+                                 c.colour);
+                    failed_ = true;
+                }
+                break;
+            }
+        }
+    }
+
+    std::vector<script::Step> steps_;
+    std::size_t next_ = 0;
+    bool failed_ = false;
+    bool opened_ = false;
+    bool closed_ = false;
+    bool checked_ = false;
+};
+
+HeadlessHost* HeadlessHost::instance = nullptr;
+
+[[noreturn]] void refuse(const std::string& what) {
+    std::fprintf(stderr, "script:%s\n", what.c_str());
+    std::fflush(nullptr);
+    std::exit(kScriptRefused);
+}
+
+std::string read_script(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) refuse("0: cannot read " + path + ": " + std::strerror(errno));
+    std::string text;
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
+    const bool failed = std::ferror(f) != 0;
+    const int error = errno;
+    std::fclose(f);
+    if (failed) refuse("0: cannot read " + path + ": " + std::strerror(error));
+    return text;
+}
+
+}  // namespace
+
+Host* make_headless_host(const std::string& script_path) {
+    // One scripted run a process: initgraph asks for the host once.
+    if (HeadlessHost::instance != nullptr) return HeadlessHost::instance;
+    // Read and checked whole before the program draws anything, so that a
+    // typing error never stops a run half-way.
+    script::Parsed parsed = script::parse(read_script(script_path));
+    if (!parsed.ok) refuse(parsed.error);
+    HeadlessHost::instance = new HeadlessHost(std::move(parsed.steps));
+    return HeadlessHost::instance;
+}
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+// The narrow seam between the platform core (screen, fonts, devices) and
+// the hosts that show it: a desktop window, a scripted headless run, a
+// browser canvas. The core calls the host only through this interface; a
+// host reaches the core through the devices (mouse(), keyboard(), screen())
+// and the helpers below.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Opens the display (initgraph). On failure returns false and says why.
+    virtual bool open(std::string& /*why*/) { return true; }
+    // Closes the display (closegraph, or the run ending from anywhere).
+    virtual void close() {}
+
+    // Called on every input request of the program (mouse functions 3, 5, 6,
+    // kbhit, key reads). Hands pending input to the devices and presents a
+    // changed frame. `waiting` is true once the program has polled many
+    // times in a row without drawing: a host may then block until input
+    // arrives (or step its script).
+    virtual void poll(bool /*waiting*/) {}
+    // delay(): lets `milliseconds` pass. Input keeps arriving meanwhile.
+    virtual void wait(unsigned /*milliseconds*/) {}
+    // The mouse driver was reset and put its pointer at (x, y): a host with
+    // a real pointer moves it there too.
+    virtual void pointer_reset(int /*x*/, int /*y*/) {}
+};
+
+// The host chosen for this run (by the environment); nullptr before
+// initgraph and in a build without hosts.
+Host* current_host();
+// Puts `host` in charge (tests use this with a fake host). Does not open it.
+void set_host(Host* host);
+// The host that initgraph opens when none is in charge yet: headless when
+// VOVOREV_SCRIPT names a script, else the platform's default (window or
+// browser). Defined by the executable (platform/hosts/select.cpp); tests and
+// benchmarks put their own fake in charge instead.
+Host* make_default_host();
+
+// The hosts, each in its folder under platform/hosts/. A script that cannot
+// be read or parsed ends the run with status 2 (`script:LINE: what is
+// wrong` on standard error).
+Host* make_headless_host(const std::string& script_path);  // headless/
+Host* make_window_host();   // sdl/
+Host* make_browser_host();  // web/
+
+// ---- graphics up or not ----
+// initgraph reports true here once the host has opened, closegraph false:
+// getch reads the keyboard buffer while graphics is up, the terminal before
+// graphics and after a failed start.
+void note_graphics_open(bool open);
+bool graphics_open();
+
+// ---- input pacing ----
+// "Waiting" means: this many input requests in a row with nothing drawn.
+constexpr int kIdleRequests = 64;
+// The core counts each input request; drawing resets the count.
+void note_input_request();
+bool program_is_waiting();
+// Resets the count (a host that applied input starts counting anew).
+void restart_idle_count();
+
+// Ends the whole run with `status` from wherever the program is (window
+// closed, SIGTERM, script over). Closes the host first.
+[[noreturn]] void end_program(int status);
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+// What the window host needs from the process around it: SIGTERM and SIGINT
+// turned into a quit event, and one harmless X error of SDL's kept from
+// ending the process.
+#pragma once
+
+namespace platform {
+
+// SIGTERM and SIGINT end the run like closing the window does: a thread
+// takes them with sigwait and posts SDL_QUIT, which wakes an idle wait at
+// once. While no window is open they keep their default action.
+void watch_quit_signals();
+void set_window_open_for_signals(bool open);
+// Gives the two signals back to the process (the window has closed).
+void release_quit_signals();
+
+// Installed before SDL starts (so that SDL's own handler passes errors on
+// to it): drops the BadWindow that SDL's late wake-up message to a destroyed
+// window causes, and passes every other X error on.
+void drop_late_wakeup_errors_of_x11();
+
+}  // namespace platform

@@ -1,0 +1,395 @@
+// The desktop window: shows the screen in an SDL2 window at a whole scale and
+// feeds the mouse driver and the BIOS keyboard from the window's events.
+//
+// The program polls its devices without pause. This host keeps that cheap:
+// a poll pumps SDL's events at most once a millisecond, and once the program
+// is only polling (program_is_waiting) the host presents what changed and
+// sleeps in SDL_WaitEventTimeout until the next event. Frames go to the
+// window surface (no renderer: it would probe OpenGL at start-up), composed,
+// compared with what is shown and scaled only where they differ.
+// Settings: window_settings.h. Keys: sdl_keys.h. Signals: quit_signals.h.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/devices/keys.h"
+#include "platform/devices/mouse_driver.h"
+#include "platform/frame/frame_changes.h"
+#include "platform/frame/frame_compose.h"
+#include "platform/hosts/host.h"
+#include "platform/hosts/sdl/quit_signals.h"
+#include "platform/hosts/sdl/sdl_keys.h"
+#include "platform/hosts/sdl/window_scaling.h"
+#include "platform/hosts/sdl/window_settings.h"
+#include "platform/screen/framebuffer.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// SDL talks to D-Bus (input methods, screen saver) and libdbus keeps a buffer
+// to the end of the process; the leak checker is told it is not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
+namespace platform {
+namespace {
+
+constexpr const char* kWindowTitle = "Vovorev 1 - TALVERNIQUADORE";
+// Longest sleep of an idle poll when no event comes; the program just asks
+// again. Closing and SIGTERM arrive as events and wake it at once.
+constexpr int kIdleWaitMs = 1000;
+// Events are pumped at most this often while the program is busy.
+constexpr std::int64_t kPumpIntervalUs = 1000;
+// While the program keeps drawing and polling, frames are presented at most
+// this often (well inside one display refresh).
+constexpr std::int64_t kPresentIntervalUs = 4000;
+
+std::int64_t monotonic_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// ---- the host --------------------------------------------------------------
+
+class WindowHost final : public Host {
+public:
+    bool open(std::string& why) override;
+    void close() override;
+    void poll(bool waiting) override;
+    void wait(unsigned milliseconds) override;
+    void pointer_reset(int x, int y) override;
+
+private:
+    void present();
+    void present_if_due(std::int64_t now);
+    void pump(std::int64_t now);
+    // Hands one event on; true when it was input for the devices.
+    bool handle(const SDL_Event& e);
+    void move_pointer(int wx, int wy);
+    bool user_is_in_window() const;
+    bool key_down(const SDL_KeyboardEvent& k);
+    void toggle_fullscreen();
+    void trace(const char* what);
+
+    SDL_Window* window_ = nullptr;
+    ScreenPlacement placement_;
+    int surface_w_ = -1, surface_h_ = -1;
+    std::vector<std::uint32_t> composed_, shown_;
+    ShownFrame shown_frame_;
+    std::int64_t last_present_us_ = 0, last_pump_us_ = 0;
+    bool cursor_hidden_ = false;
+    WindowSettings settings_;
+    std::FILE* trace_ = nullptr;
+};
+
+bool WindowHost::open(std::string& why) {
+    if (window_ != nullptr) return true;
+    settings_ = read_window_settings();
+    if (!settings_.trace_path.empty()) {
+        trace_ = std::fopen(settings_.trace_path.c_str(), "w");
+        if (trace_ == nullptr) std::fprintf(stderr, "vovorev: cannot write the trace file %s\n", settings_.trace_path.c_str());
+    }
+    trace("start");
+
+    // The window surface straight from the X server, never through a renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");  // Alt+F4 is the program's key
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");           // ours: quit_signals.h
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");      // a demo has no reason to stop it
+    // Only drivers that show something to a user. Left alone, SDL falls back
+    // to its off-screen driver when there is no display, and the program
+    // would run in a window nobody can see. SDL_VIDEODRIVER still wins.
+    // (Wayland only with a runtime folder, where its socket would be:
+    // without one its library complains on stderr.)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("XDG_RUNTIME_DIR") != nullptr ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+    drop_late_wakeup_errors_of_x11();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        const char* display = std::getenv("DISPLAY");
+        why = std::string("SDL found no display to open a window on (") + SDL_GetError() + "; DISPLAY is " +
+              (display != nullptr && *display != '\0' ? std::string("\"") + display + "\"" : "not set") + ")";
+        SDL_Quit();
+        return false;
+    }
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+    const int scale = window_scale(settings_, usable.w, usable.h);
+    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) {
+        why = std::string("the window could not be created (") + SDL_GetError() + ")";
+        SDL_Quit();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
+    SDL_StopTextInput();  // keys are read as keys; no input method needed
+    SDL_ShowCursor(SDL_DISABLE);
+    cursor_hidden_ = true;
+    composed_.assign(kScreenWidth * kScreenHeight, 0);
+    shown_.assign(kScreenWidth * kScreenHeight, 0);
+    shown_frame_.show_all_again();
+    surface_w_ = surface_h_ = -1;
+    set_window_open_for_signals(true);
+    watch_quit_signals();
+    return true;
+}
+
+void WindowHost::close() {
+    if (window_ == nullptr) return;
+    set_window_open_for_signals(false);
+    release_quit_signals();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_Quit();
+    if (trace_ != nullptr) {
+        std::fclose(trace_);
+        trace_ = nullptr;
+    }
+}
+
+void WindowHost::trace(const char* what) {
+    if (trace_ != nullptr) std::fprintf(trace_, "%s %lld\n", what, static_cast<long long>(monotonic_us()));
+}
+
+void WindowHost::present() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    if (surface->w != surface_w_ || surface->h != surface_h_) {
+        surface_w_ = surface->w;
+        surface_h_ = surface->h;
+        placement_ = ScreenPlacement::fit(surface_w_, surface_h_);
+        shown_frame_.show_all_again();
+    }
+    const Uint32 format = surface->format->format;
+    const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    const bool all = shown_frame_.must_show_all();
+    // When only the pointer moved, nothing can differ outside the span from
+    // where the arrow was shown to where it is now: only that is composed
+    // and compared, which keeps a pointer move's present short. (A
+    // converting blit below takes the whole frame, so it gets every pixel.)
+    const bool pointer_only = shown_frame_.only_pointer_changed();
+    const PixelBox whole{0, 0, kScreenWidth, kScreenHeight};
+    const PixelBox span = pointer_only ? shown_frame_.pointer_span_since() : whole;
+    shown_frame_.note_shown();
+    last_present_us_ = monotonic_us();
+    const bool span_only = pointer_only && direct;
+    if (span_only)
+        compose_xrgb_rows(composed_.data(), kScreenWidth, true, span.top, span.bottom, span.left, span.right);
+    else
+        compose_xrgb(composed_.data(), kScreenWidth, true);
+
+    PixelBox changed = whole;
+    if (pointer_only)
+        changed = changed_box_in(shown_.data(), composed_.data(), span);
+    else if (!all)
+        changed = changed_box(shown_.data(), composed_.data());
+    if (changed.empty()) return;  // drawn again the same: nothing to show
+
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    if (all) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    PixelBox written;
+    if (direct) {
+        written = scale_nearest(composed_.data(), static_cast<std::uint32_t*>(surface->pixels),
+                                surface->pitch / 4, placement_, changed,
+                                format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0u);
+    } else {
+        // Some other pixel format: let SDL convert while it stretches.
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+            composed_.data(), kScreenWidth, kScreenHeight, 32, kScreenWidth * 4, SDL_PIXELFORMAT_RGB888);
+        SDL_Rect dest{placement_.x, placement_.y, placement_.w, placement_.h};
+        if (source != nullptr) {
+            SDL_BlitScaled(source, nullptr, surface, &dest);
+            SDL_FreeSurface(source);
+        }
+        written = {placement_.x, placement_.y, placement_.x + placement_.w, placement_.y + placement_.h};
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+
+    if (all) {
+        SDL_UpdateWindowSurface(window_);
+    } else {
+        const SDL_Rect rect{written.left, written.top, written.right - written.left, written.bottom - written.top};
+        SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    }
+    if (span_only) {
+        // The rest of composed_ is old: only the span is new.
+        for (int y = span.top; y < span.bottom; ++y) {
+            const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + span.left;
+            std::memcpy(shown_.data() + at, composed_.data() + at, sizeof(std::uint32_t) * (span.right - span.left));
+        }
+    } else {
+        std::swap(composed_, shown_);
+    }
+    trace("present");
+}
+
+void WindowHost::present_if_due(std::int64_t now) {
+    if (shown_frame_.changed() && now - last_present_us_ >= kPresentIntervalUs) present();
+}
+
+void WindowHost::pump(std::int64_t now) {
+    last_pump_us_ = now;
+    SDL_Event e;
+    bool input = false;
+    while (SDL_PollEvent(&e)) input |= handle(e);
+    if (input) restart_idle_count();
+}
+
+void WindowHost::poll(bool waiting) {
+    if (window_ == nullptr) return;
+    std::int64_t now = monotonic_us();
+    if (settings_.busy_poll || !waiting) {
+        if (settings_.busy_poll || now - last_pump_us_ >= kPumpIntervalUs) pump(now);
+        present_if_due(now);
+        return;
+    }
+    // The program only polls: show what it drew, then sleep until something
+    // happens.
+    if (shown_frame_.changed()) present();
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, kIdleWaitMs) == 0) return;
+    bool input = handle(e);
+    while (SDL_PollEvent(&e)) input |= handle(e);
+    last_pump_us_ = monotonic_us();
+    if (input) restart_idle_count();
+    if (shown_frame_.must_show_all()) present();  // exposed or resized
+}
+
+void WindowHost::wait(unsigned milliseconds) {
+    if (window_ == nullptr) return;
+    if (shown_frame_.changed()) present();
+    const std::uint64_t until = SDL_GetTicks64() + milliseconds;
+    for (;;) {
+        const std::uint64_t now = SDL_GetTicks64();
+        if (now >= until) break;
+        SDL_Event e;
+        if (settings_.busy_poll) {
+            while (SDL_PollEvent(&e)) handle(e);
+        } else if (SDL_WaitEventTimeout(&e, static_cast<int>(until - now)) != 0) {
+            handle(e);
+            while (SDL_PollEvent(&e)) handle(e);
+        }
+        // The pointer keeps moving during a delay: show it.
+        present_if_due(monotonic_us());
+    }
+    last_pump_us_ = monotonic_us();
+}
+
+void WindowHost::pointer_reset(int x, int y) {
+    if (window_ == nullptr) return;
+    // Only a window the user is working in takes the pointer; one in the
+    // background leaves the desktop's pointer where it is.
+    if (!user_is_in_window()) return;
+    if (surface_w_ < 0) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        placement_ = ScreenPlacement::fit(w, h);
+    }
+    int wx = 0, wy = 0;
+    placement_.to_window(x, y, wx, wy);
+    SDL_WarpMouseInWindow(window_, wx, wy);
+    // Motion that reached us before the warp, and the warp's own motion,
+    // would only pull the driver's pointer away from where the reset put it.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    if (cursor_hidden_ != placement_.contains(wx, wy)) {
+        cursor_hidden_ = !cursor_hidden_;
+        SDL_ShowCursor(cursor_hidden_ ? SDL_DISABLE : SDL_ENABLE);
+    }
+}
+
+bool WindowHost::user_is_in_window() const {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & SDL_WINDOW_MINIMIZED) return false;
+    if (flags & (SDL_WINDOW_MOUSE_FOCUS | SDL_WINDOW_INPUT_FOCUS)) return true;
+    // Just opened, the window may not have heard of the pointer entering
+    // yet: ask where the pointer is.
+    int px = 0, py = 0, x = 0, y = 0, w = 0, h = 0;
+    SDL_GetGlobalMouseState(&px, &py);
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    return px >= x && px < x + w && py >= y && py < y + h;
+}
+
+void WindowHost::move_pointer(int wx, int wy) {
+    // Over the picture the driver's arrow stands in for the desktop's
+    // pointer; over the black bars around it the desktop's pointer shows.
+    const bool inside = placement_.contains(wx, wy);
+    if (inside != cursor_hidden_) {
+        cursor_hidden_ = inside;
+        SDL_ShowCursor(inside ? SDL_DISABLE : SDL_ENABLE);
+    }
+    int sx = 0, sy = 0;
+    placement_.to_screen(wx, wy, sx, sy);
+    mouse().host_move(sx, sy);
+}
+
+bool WindowHost::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            end_program(0);
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    end_program(0);
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    shown_frame_.show_all_again();
+                    break;
+                default:
+                    break;
+            }
+            return false;
+        case SDL_MOUSEMOTION:
+            trace("input");
+            move_pointer(e.motion.x, e.motion.y);
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const int button = driver_button(e.button.button);
+            if (button < 0) return false;
+            trace("input");
+            // The press counts where it happened, even if no motion came first.
+            move_pointer(e.button.x, e.button.y);
+            mouse().host_button(button, e.type == SDL_MOUSEBUTTONDOWN);
+            return true;
+        }
+        case SDL_KEYDOWN:
+            return key_down(e.key);
+        default:
+            return false;
+    }
+}
+
+bool WindowHost::key_down(const SDL_KeyboardEvent& k) {
+    if (is_fullscreen_toggle(k.keysym)) {
+        if (k.repeat == 0) toggle_fullscreen();
+        return false;
+    }
+    Key key{};
+    unsigned mods = kNone;
+    if (!sdl_key(k.keysym, key, mods) || !type_key(key, mods)) return false;
+    trace("input");
+    return true;
+}
+
+void WindowHost::toggle_fullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    shown_frame_.show_all_again();
+}
+
+}  // namespace
+
+Host* make_window_host() {
+    static WindowHost host;
+    return &host;
+}
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+// Where the 640 x 480 screen sits inside a desktop window of any size, and
+// the nearest-neighbour copy of composed pixels into it. Kept apart from the
+// window host so the geometry can be checked without a display.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/screen/framebuffer.h"
+#include "platform/screen/pixel_box.h"
+
+namespace platform {
+
+// The largest scale a VOVOREV_SCALE value may ask for.
+constexpr int kMaxWindowScale = 16;
+
+
+// The screen's picture inside a window of window_w x window_h pixels: the
+// largest whole scale that fits, centred with black bars around; a window
+// smaller than one screen gets the largest aspect-true picture that fits.
+struct ScreenPlacement {
+    int x = 0, y = 0;
+    int w = kScreenWidth, h = kScreenHeight;
+
+    static ScreenPlacement fit(int window_w, int window_h);
+
+    // Whole-number scale of the picture, 0 when it is shrunk.
+    int scale() const { return w % kScreenWidth == 0 && w / kScreenWidth == h / kScreenHeight ? w / kScreenWidth : 0; }
+    bool contains(int wx, int wy) const { return wx >= x && wx < x + w && wy >= y && wy < y + h; }
+    // The screen pixel shown at window pixel (wx, wy); points outside the
+    // picture give the nearest edge pixel.
+    void to_screen(int wx, int wy, int& sx, int& sy) const;
+    // The window pixel in the middle of those that show screen pixel
+    // (sx, sy); to_screen of it gives (sx, sy) back whenever the pixel is
+    // shown at all.
+    void to_window(int sx, int sy, int& wx, int& wy) const;
+    // The window pixels that show the screen rectangle (right and bottom
+    // exclusive, in screen pixels).
+    PixelBox window_box(const PixelBox& screen_box) const;
+};
+
+// Copies the part `screen_box` of `src` (640 x 480 words, row after row) into
+// `dst` (a window's pixels, `dst_pitch` words a row), nearest neighbour, at
+// `placement`; every word written gets `or_bits` added (an alpha channel).
+// Returns the window pixels written.
+PixelBox scale_nearest(const std::uint32_t* src, std::uint32_t* dst, int dst_pitch,
+                       const ScreenPlacement& placement, const PixelBox& screen_box,
+                       std::uint32_t or_bits = 0);
+
+// The largest whole scale at which a 640 x 480 window fits the area; at least 1.
+int largest_scale_fitting(int area_w, int area_h);
+// Reads a VOVOREV_SCALE value: a whole number from 1 to kMaxWindowScale.
+bool parse_window_scale(const char* text, int& scale);
+
+}  // namespace platform

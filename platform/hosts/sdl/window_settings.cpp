@@ -1,0 +1,39 @@
+#include "platform/hosts/sdl/window_settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/hosts/sdl/window_scaling.h"
+
+namespace platform {
+
+namespace {
+
+bool env_flag(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0' && std::string(v) != "0";
+}
+
+}  // namespace
+
+WindowSettings read_window_settings() {
+    WindowSettings s;
+    s.busy_poll = env_flag("VOVOREV_BUSY_POLL");
+    if (const char* path = std::getenv("VOVOREV_TRACE"); path != nullptr) s.trace_path = path;
+    if (const char* scale = std::getenv("VOVOREV_SCALE"); scale != nullptr) s.scale = scale;
+    return s;
+}
+
+int window_scale(const WindowSettings& settings, int usable_w, int usable_h) {
+    const int fits = usable_w > 0 && usable_h > 0 ? largest_scale_fitting(usable_w, usable_h) : 1;
+    if (settings.scale.empty()) return fits;
+    int scale = 0;
+    if (parse_window_scale(settings.scale.c_str(), scale)) return scale;
+    std::fprintf(stderr,
+                 "vovorev: VOVOREV_SCALE=\"%s\" is not a whole number from 1 to %d; using %d, the largest that fits "
+                 "the desktop\n",
+                 settings.scale.c_str(), kMaxWindowScale, fits);
+    return fits;
+}
+
+}  // namespace platform

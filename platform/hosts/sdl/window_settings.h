@@ -1,0 +1,25 @@
+// The window's settings, read from the environment once when it opens:
+//   VOVOREV_SCALE=N       window scale 1..16 (default: the largest that fits)
+//   VOVOREV_BUSY_POLL=1   never sleep: the reference for latency figures
+//   VOVOREV_TRACE=FILE    write "start", "input" and "present" time stamps
+//                         (microseconds of the monotonic clock) to FILE
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+struct WindowSettings {
+    std::string scale;       // as given; empty: the largest that fits the desktop
+    bool busy_poll = false;
+    std::string trace_path;  // empty: no trace
+};
+
+WindowSettings read_window_settings();
+
+// The scale to open at: the one asked for, else the largest that fits an
+// area of usable_w x usable_h desktop pixels (unknown: 0 x 0). A bad value
+// gives one warning line on standard error and that default.
+int window_scale(const WindowSettings& settings, int usable_w, int usable_h);
+
+}  // namespace platform

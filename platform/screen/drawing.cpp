@@ -1,0 +1,99 @@
+// Clearing, solid bars and lines. Everything is clipped to the screen and no
+// coordinate, however far off, can make a call write outside it.
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "platform/screen/framebuffer.h"
+#include "platform/graphics.h"
+#include "platform/screen/graphics_state.h"
+
+namespace platform {
+
+namespace {
+
+using Wide = __int128;  // products of two full-range int differences fit
+
+// Walks a line along its major axis. `major` and `minor` are the start,
+// `length` (>= 1) and `rise` (>= 0) the distances, `step` the minor
+// direction. The minor coordinate of step i is start + round(i * rise /
+// length), halves rounded away from the start, which is exactly what the
+// usual error-accumulating walk gives. Only the steps whose major
+// coordinate lies on the screen are visited, so a line across the whole
+// int range costs no more than one across the screen.
+template <typename Plot>
+void walk(std::int64_t major, std::int64_t minor, std::int64_t length, std::int64_t rise,
+          int step, std::int64_t major_limit, Plot plot) {
+    const std::int64_t first = std::max<std::int64_t>(0, -major);
+    const std::int64_t last = std::min<std::int64_t>(length, major_limit - 1 - major);
+    for (std::int64_t i = first; i <= last; ++i) {
+        const Wide offset = (Wide(2) * i * rise + length) / (Wide(2) * length);
+        const Wide m = Wide(minor) + (step < 0 ? -offset : offset);
+        plot(major + i, m);
+    }
+}
+
+bool on_screen(Wide x, Wide y) {
+    return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
+}
+
+}  // namespace
+
+void draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
+    Framebuffer& fb = screen();
+    const std::int64_t dx = std::int64_t(x2) - x1;
+    const std::int64_t dy = std::int64_t(y2) - y1;
+    if (dx == 0 && dy == 0) {
+        fb.plot(x1, y1, colour);
+        return;
+    }
+    // Always walk from the lower major coordinate, so a line and its
+    // reverse cover the same pixels.
+    if ((dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy)) {
+        if (dx < 0) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        const std::int64_t rise = std::int64_t(y2) - y1;
+        walk(x1, y1, std::int64_t(x2) - x1, rise < 0 ? -rise : rise, rise < 0 ? -1 : 1,
+             kScreenWidth, [&](std::int64_t x, Wide y) {
+                 if (on_screen(x, y)) fb.plot(int(x), int(y), colour);
+             });
+    } else {
+        if (dy < 0) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        const std::int64_t rise = std::int64_t(x2) - x1;
+        walk(y1, x1, std::int64_t(y2) - y1, rise < 0 ? -rise : rise, rise < 0 ? -1 : 1,
+             kScreenHeight, [&](std::int64_t y, Wide x) {
+                 if (on_screen(x, y)) fb.plot(int(x), int(y), colour);
+             });
+    }
+}
+
+}  // namespace platform
+
+using platform::graphics_state;
+
+void cleardevice() { platform::screen().clear(0); }
+
+// Only solid fill is drawn: every pattern number, including the "empty"
+// pattern 0, fills solid in the fill colour. The program uses pattern 1.
+void setfillstyle(int pattern, int colour) {
+    graphics_state().fill_pattern = pattern;
+    graphics_state().fill_colour = std::uint8_t(colour & 15);
+}
+
+// The corners may come in either order; the rectangle is the same.
+void bar(int left, int top, int right, int bottom) {
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    platform::screen().fill(left, top, right, bottom, graphics_state().fill_colour);
+}
+
+void setcolor(int colour) { graphics_state().colour = std::uint8_t(colour & 15); }
+
+void line(int x1, int y1, int x2, int y2) {
+    platform::draw_line(x1, y1, x2, y2, graphics_state().colour);
+}
