@@ -17,7 +17,6 @@
 enum : std::int16_t {
     grOk = 0,
     grNoDisplay = -2,      // no display could be opened by the host
-    grInitFailed = -3,     // the host refused to start for another reason
     grInvalidFont = -11,   // a stroked font could not be loaded (font 0 used)
 };
 

@@ -86,7 +86,7 @@ TEST_F(GraphicsMode, AGoodStartGivesABlackScreenAndTheStartingDrawingState) {
 }
 
 TEST_F(GraphicsMode, EveryCodeHasAMessage) {
-    for (int code : {int(grOk), int(grNoDisplay), int(grInitFailed), int(grInvalidFont), -99}) {
+    for (int code : {int(grOk), int(grNoDisplay), int(grInvalidFont), -99}) {
         SCOPED_TRACE(code);
         EXPECT_GT(std::string(grapherrormsg(std::int16_t(code))).size(), 5u);
     }

@@ -3,16 +3,22 @@
 // the main loop, in the open menu, in the feedback of a held caption button
 // and in the half-second notice.
 //
-// "At once" is a limit of 200 ms from the request to the end of the
-// process, measured generously: from just before the helper sends the
-// request (its Python already started and connected) to when this test sees
-// the process gone, polled every millisecond.
+// "At once" is told by the order of what the program did, from its trace
+// file: the close is the last thing it handled (nothing drawn or presented
+// after it), and a close that came during the notice ended the notice's
+// wait before its time was up. How long closing takes is measured by
+// tools/, not asserted here.
 #include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/x_fixture.h"
 
@@ -22,20 +28,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kCloseLimit = 200ms;
-
-// Settings of the timed runs. Under AddressSanitizer the leak checker scans
-// the heap at exit for well over 100 ms: the sanitizer's time, not the
-// program's, so it is left out of these runs (the program's other runs in
-// the tests still check for leaks).
-Env timed_settings() {
-#if defined(__SANITIZE_ADDRESS__)
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    return {{"ASAN_OPTIONS", std::string(asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") +
-                                 "detect_leaks=0"}};
-#else
-    return {};
-#endif
+// The trace file's lines, each an event name and a time stamp.
+std::vector<std::string> trace_events(const std::string& path) {
+    std::vector<std::string> events;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) events.push_back(line.substr(0, line.find(' ')));
+    return events;
 }
 
 class XWindowClose : public XWindow {
@@ -68,7 +66,6 @@ protected:
             {"notice",
              [this] {
                  open_menu();
-                 notice_from_ = Clock::now();
                  key("m");
                  expect_screen(kNoticeShown, "the notice");
              },
@@ -80,7 +77,8 @@ protected:
     // and checks how it ended.
     void close_from(const Place& place, bool by_request) {
         const char* how = by_request ? "the close request" : "SIGTERM";
-        start_program(1, timed_settings());
+        const std::string trace = ::testing::TempDir() + "vovorev-close-" + std::to_string(getpid()) + ".trace";
+        start_program(1, {{"VOVOREV_TRACE", trace}});
         if (HasFatalFailure()) return;
         CloseRequest request(x);
         std::string why;
@@ -88,28 +86,29 @@ protected:
             ASSERT_TRUE(request.prepare(program->window(), why)) << why;
         }
         place.reach();
-        Clock::time_point sent = Clock::now();
         if (by_request)
-            sent = request.send();
+            request.send();
         else
             kill(program->pid(), SIGTERM);
-        Clock::time_point ended;
-        const int status = program->wait_exit(5s, &ended);
+        const int status = program->wait_exit(5s);
         // A button held down stays down in the X server after the program.
         program->xdotool({"mouseup", "1"});
-        const auto took = std::chrono::duration_cast<std::chrono::microseconds>(ended - sent);
         EXPECT_EQ(status, 0) << how << " from the " << place.what << "\n" << program->errors();
-        if (status != 0) return;
-        EXPECT_LE(took, kCloseLimit) << how << " from the " << place.what << " took " << took.count() << " us";
-        // The notice lasts 500 ms from its key at the earliest: an end
-        // before that came during the notice, not after it.
-        if (place.notice) {
-            EXPECT_LT(ended - notice_from_, 500ms) << how << ": the program ended only after the notice";
-        }
         EXPECT_EQ(program->errors(), "") << how << " from the " << place.what;
+        const std::vector<std::string> events = trace_events(trace);
+        std::remove(trace.c_str());
+        ASSERT_FALSE(events.empty()) << how << " from the " << place.what << ": no trace";
+        EXPECT_EQ(events.back(), "quit") << how << " from the " << place.what
+                                         << ": the program went on after the close";
+        if (place.notice) {
+            // The notice's wait began, and the close ended it: no "waited".
+            const auto wait = std::find(events.rbegin(), events.rend(), "wait");
+            ASSERT_NE(wait, events.rend()) << how << ": the notice never waited";
+            EXPECT_EQ(std::find(events.rbegin(), wait, "waited"), wait)
+                << how << ": the program ended only after the notice";
+        }
     }
 
-    Clock::time_point notice_from_;
 };
 
 }  // namespace

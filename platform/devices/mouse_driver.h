@@ -11,8 +11,8 @@ class MouseDriver {
 public:
     static constexpr int kButtons = 3;  // left, right, middle
 
-    // Function 0: start state. Returns AX (0xFFFF, driver present); BX gets
-    // the number of buttons.
+    // Function 0's work: counts cleared, pointer hidden at the centre.
+    // interrupt() reports AX = 0xFFFF (driver present) and BX = buttons.
     void reset();
     // Functions 1 and 2: the show counter; the pointer is drawn at 0 only.
     void show();

@@ -16,7 +16,6 @@ constexpr std::int16_t kVgaDriver = 9;
 constexpr std::int16_t kVgaHighMode = 2;
 
 struct ModeState {
-    platform::Host* opened = nullptr;  // the host that initgraph opened last
     std::string display_why;   // why the last start failed
     std::string message;       // the text grapherrormsg hands out
 };
@@ -42,7 +41,6 @@ void initgraph(std::int16_t* graphdriver, std::int16_t* graphmode, const char* p
         opened = host->open(why);
         if (!opened && why.empty()) why = "the host gave no reason";
     }
-    m.opened = opened ? host : nullptr;
     platform::note_graphics_open(opened);
     if (!opened) {
         m.display_why = why;
@@ -72,7 +70,6 @@ const char* grapherrormsg(std::int16_t errorcode) {
             m.message = "No display could be opened";
             if (!m.display_why.empty()) m.message += ": " + m.display_why;
             break;
-        case grInitFailed: m.message = "The display could not be started"; break;
         case grInvalidFont: m.message = "Invalid or missing font file (the bitmap font is used)"; break;
         default: m.message = "Unknown graphics error " + std::to_string(errorcode); break;
     }
@@ -80,10 +77,8 @@ const char* grapherrormsg(std::int16_t errorcode) {
 }
 
 void closegraph() {
-    ModeState& m = mode_state();
-    if (!platform::graphics_open() || m.opened == nullptr) return;
+    // Graphics is up only after a host in charge opened; that host closes.
+    if (!platform::graphics_open()) return;
     platform::note_graphics_open(false);
-    platform::Host* host = m.opened;
-    m.opened = nullptr;
-    host->close();
+    if (platform::Host* host = platform::current_host()) host->close();
 }

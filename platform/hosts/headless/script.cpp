@@ -36,7 +36,16 @@ Words split_words(std::string_view text) {
     return words;
 }
 
-std::string quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about the
+// inserting operator+ of a literal and a temporary string.
+std::string quoted(std::string_view word) {
+    std::string out;
+    out.reserve(word.size() + 2);
+    out += '\'';
+    out += word;
+    out += '\'';
+    return out;
+}
 
 bool all_digits(std::string_view word) {
     if (word.empty()) return false;

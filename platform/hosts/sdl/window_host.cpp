@@ -263,6 +263,7 @@ void WindowHost::poll(bool waiting) {
 void WindowHost::wait(unsigned milliseconds) {
     if (window_ == nullptr) return;
     if (shown_frame_.changed()) present();
+    trace("wait");
     const std::uint64_t until = SDL_GetTicks64() + milliseconds;
     for (;;) {
         const std::uint64_t now = SDL_GetTicks64();
@@ -278,6 +279,7 @@ void WindowHost::wait(unsigned milliseconds) {
         present_if_due(monotonic_us());
     }
     last_pump_us_ = monotonic_us();
+    trace("waited");
 }
 
 void WindowHost::pointer_reset(int x, int y) {
@@ -332,10 +334,12 @@ void WindowHost::move_pointer(int wx, int wy) {
 bool WindowHost::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
+            trace("quit");
             end_program(0);
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
+                    trace("quit");
                     end_program(0);
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:

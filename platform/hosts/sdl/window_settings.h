@@ -1,7 +1,8 @@
 // The window's settings, read from the environment once when it opens:
 //   VOVOREV_SCALE=N       window scale 1..16 (default: the largest that fits)
 //   VOVOREV_BUSY_POLL=1   never sleep: the reference for latency figures
-//   VOVOREV_TRACE=FILE    write "start", "input" and "present" time stamps
+//   VOVOREV_TRACE=FILE    write "start", "input", "present", "wait", "waited"
+//                         and "quit" time stamps
 //                         (microseconds of the monotonic clock) to FILE
 #pragma once
 
