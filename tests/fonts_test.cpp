@@ -18,6 +18,7 @@
 #include "platform/graphics.h"
 #include "platform/screen/graphics_state.h"
 #include "platform/screen/stroked_font.h"
+#include "tests/screen_helpers.h"
 
 namespace {
 
@@ -28,21 +29,8 @@ using platform::screen;
 constexpr std::uint8_t kBackground = 7;
 constexpr const char* kSystemFont = "/usr/share/hershey-fonts/rowmant.jhf";
 
-std::vector<std::uint8_t> snapshot() {
-    std::vector<std::uint8_t> pixels;
-    for (int y = 0; y < kScreenHeight; ++y) pixels.insert(pixels.end(), screen().row(y), screen().row(y) + kScreenWidth);
-    return pixels;
-}
-
-// Two whole-screen pictures, reporting the first pixel that differs.
-::testing::AssertionResult same_picture(const std::vector<std::uint8_t>& got, const std::vector<std::uint8_t>& want) {
-    if (got.size() != want.size()) return ::testing::AssertionFailure() << "sizes differ";
-    for (std::size_t i = 0; i < got.size(); ++i)
-        if (got[i] != want[i])
-            return ::testing::AssertionFailure() << "pixel (" << i % kScreenWidth << ", " << i / kScreenWidth
-                                                 << ") is " << int(got[i]) << ", expected " << int(want[i]);
-    return ::testing::AssertionSuccess();
-}
+using testing_screen::same_picture;
+using testing_screen::snapshot;
 
 struct Box {
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;

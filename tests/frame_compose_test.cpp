@@ -13,6 +13,7 @@
 #include "platform/graphics.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/hosts/headless/png_file.h"
+#include "tests/screen_helpers.h"
 
 namespace {
 
@@ -27,10 +28,7 @@ std::uint32_t xrgb_of(int index) {
 class FrameCompose : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (int y = 0; y < kScreenHeight; ++y) {
-            std::uint8_t* row = platform::screen().row_for_writing(y);
-            for (int x = 0; x < kScreenWidth; ++x) row[x] = std::uint8_t((x / 3 + y) % 15 + 1);  // never black
-        }
+        testing_screen::paint([](int x, int y) { return (x / 3 + y) % 15 + 1; });  // never black
         platform::mouse().reset();
     }
     void TearDown() override { platform::mouse().reset(); }

@@ -13,6 +13,7 @@
 #include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
 #include "platform/screen/graphics_state.h"
+#include "tests/screen_helpers.h"
 
 namespace {
 
@@ -23,25 +24,13 @@ using platform::screen;
 constexpr std::uint8_t kBackground = 6;
 
 // A picture of the whole screen, to compare with what was drawn.
-using Picture = std::vector<std::uint8_t>;
+using testing_screen::Picture;
+using testing_screen::screen_is;
 
 Picture background_picture() { return Picture(std::size_t(kScreenWidth) * kScreenHeight, kBackground); }
 
 void set(Picture& p, long long x, long long y, std::uint8_t colour) {
     if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) p[std::size_t(y * kScreenWidth + x)] = colour;
-}
-
-// Reports the first differing pixel, not 307200 of them.
-::testing::AssertionResult screen_is(const Picture& expected) {
-    for (int y = 0; y < kScreenHeight; ++y)
-        for (int x = 0; x < kScreenWidth; ++x) {
-            const int want = expected[std::size_t(y * kScreenWidth + x)];
-            const int got = screen().at(x, y);
-            if (want != got)
-                return ::testing::AssertionFailure()
-                       << "pixel (" << x << ", " << y << ") is " << got << ", expected " << want;
-        }
-    return ::testing::AssertionSuccess();
 }
 
 // Coordinates that find clipping faults: the int16 extremes, the screen's

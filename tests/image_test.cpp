@@ -8,6 +8,7 @@
 #include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
 #include "platform/screen/graphics_state.h"
+#include "tests/screen_helpers.h"
 
 namespace {
 
@@ -17,12 +18,7 @@ using platform::screen;
 
 std::uint8_t pattern(int x, int y) { return std::uint8_t((x * 7 + y * 3 + x / 5) & 15); }
 
-void paint_pattern() {
-    for (int y = 0; y < kScreenHeight; ++y) {
-        std::uint8_t* row = screen().row_for_writing(y);
-        for (int x = 0; x < kScreenWidth; ++x) row[x] = pattern(x, y);
-    }
-}
+void paint_pattern() { testing_screen::paint(pattern); }
 
 bool on_screen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
 

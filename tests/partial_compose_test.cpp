@@ -11,6 +11,7 @@
 #include "platform/devices/mouse_driver.h"
 #include "platform/frame/frame_changes.h"
 #include "platform/hosts/sdl/window_scaling.h"
+#include "tests/screen_helpers.h"
 
 namespace {
 
@@ -23,10 +24,7 @@ constexpr std::uint32_t kUntouched = 0xDEADBEEF;
 class PartialCompose : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (int y = 0; y < kScreenHeight; ++y) {
-            std::uint8_t* row = platform::screen().row_for_writing(y);
-            for (int x = 0; x < kScreenWidth; ++x) row[x] = std::uint8_t((x * 7 + y * 3) % 16);
-        }
+        testing_screen::paint_pattern();
         platform::mouse().reset();
         platform::mouse().show();
     }

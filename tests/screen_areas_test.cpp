@@ -10,26 +10,15 @@
 #include "platform/graphics.h"
 #include "tests/malloc_hook.h"
 #include "tests/program_fixture.h"
+#include "tests/screen_helpers.h"
 
 using namespace testing_program;
 using testing_hooks::heap_events;
 
 namespace {
 
-// A picture with a different colour almost everywhere, so a shifted or
-// partial restore shows.
-void paint_pattern(int salt) {
-    for (int y = 0; y < platform::kScreenHeight; ++y)
-        for (int x = 0; x < platform::kScreenWidth; ++x)
-            platform::screen().plot(x, y, static_cast<std::uint8_t>((x * 7 + y * 3 + salt) & 15));
-}
-
-bool same_screen(const platform::Framebuffer& a, const platform::Framebuffer& b) {
-    for (int y = 0; y < platform::kScreenHeight; ++y)
-        for (int x = 0; x < platform::kScreenWidth; ++x)
-            if (a.at(x, y) != b.at(x, y)) return false;
-    return true;
-}
+using testing_screen::paint_pattern;
+using testing_screen::same_screen;
 
 class HeapWatch {
 public:

@@ -8,24 +8,14 @@
 #include "platform/screen/framebuffer.h"
 #include "platform/devices/mouse_driver.h"
 #include "tests/menu_test_support.h"
+#include "tests/screen_helpers.h"
 
 using namespace testing_program;
 
 namespace {
 
-bool same_area(const platform::Framebuffer& a, const platform::Framebuffer& b, int l, int t, int r, int bt) {
-    for (int y = t; y <= bt; ++y)
-        for (int x = l; x <= r; ++x)
-            if (a.at(x, y) != b.at(x, y)) return false;
-    return true;
-}
-
-int count_in(int l, int t, int r, int b, int colour) {
-    int n = 0;
-    for (int y = t; y <= b; ++y)
-        for (int x = l; x <= r; ++x) n += platform::screen().at(x, y) == colour;
-    return n;
-}
+using testing_screen::count_colour;
+using testing_screen::same_area;
 
 // A point relative to the menu's minx and top edge, and the item whose row
 // holds it (0: none).
@@ -100,14 +90,14 @@ TEST_F(SystemMenu, PanelLabelsAndMinimisedShift) {
             const int colour = s.available[k] ? 0 : 8;
             const int other = colour == 0 ? 8 : 0;
             const int lx = s.minx + item.label_x, ly = s.menu_top + item.label_y;
-            EXPECT_GT(count_in(lx, ly, lx + 100, ly + 12, colour), 15) << "label " << k;
-            EXPECT_EQ(count_in(s.minx + 3, s.menu_top + item.row_top, s.minx + 148, s.menu_top + item.row_bottom - 1,
+            EXPECT_GT(count_colour(lx, ly, lx + 100, ly + 12, colour), 15) << "label " << k;
+            EXPECT_EQ(count_colour(s.minx + 3, s.menu_top + item.row_top, s.minx + 148, s.menu_top + item.row_bottom - 1,
                                other),
                       0)
                 << "label " << k;
             // Full-size mark, inside its row.
             const int mx = s.minx + item.mark_x, my = s.menu_top + item.mark_y;
-            EXPECT_GT(count_in(mx, my + 12, mx + 16, s.menu_top + item.row_bottom, colour), 5) << "mark " << k;
+            EXPECT_GT(count_colour(mx, my + 12, mx + 16, s.menu_top + item.row_bottom, colour), 5) << "mark " << k;
         }
         EXPECT_EQ(miny, s.state == WindowState::minimised ? 195 : s.menu_top) << "the loop holds miny shifted";
         EXPECT_EQ(activate, 1);

@@ -9,8 +9,10 @@
 #include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
 #include "tests/program_fixture.h"
+#include "tests/screen_helpers.h"
 
 using namespace testing_program;
+using testing_screen::count_colour;
 
 namespace {
 
@@ -25,13 +27,6 @@ constexpr Placement kPlacements[] = {
     {"maximised", max_window, 0, 181, 81, 291, 121},
     {"minimised", hid_window, 255, 395, 275, 505, 315},
 };
-
-int count_in(const platform::Framebuffer& f, int l, int t, int r, int b, int colour) {
-    int n = 0;
-    for (int y = t; y <= b; ++y)
-        for (int x = l; x <= r; ++x) n += f.at(x, y) == colour;
-    return n;
-}
 
 }  // namespace
 
@@ -66,9 +61,9 @@ TEST_F(UndefinedNotice, PanelInEachStateAndExactRestore) {
         EXPECT_EQ(up.at(p.left + 1, p.bottom), 0) << "bottom line starts one pixel in";
         EXPECT_EQ(up.at(p.left + 5, p.top + 5), 7) << "face";
         // The two red lines, inside the panel, none of it outside.
-        EXPECT_GT(count_in(up, p.left + 20, p.top + 10, p.left + 91, p.top + 17, 4), 20);
-        EXPECT_GT(count_in(up, p.left + 20, p.top + 25, p.left + 91, p.top + 32, 4), 20);
-        EXPECT_EQ(count_in(up, p.left + 1, p.top + 1, p.right - 1, p.bottom - 1, 13), 0);
+        EXPECT_GT(count_colour(up, p.left + 20, p.top + 10, p.left + 91, p.top + 17, 4), 20);
+        EXPECT_GT(count_colour(up, p.left + 20, p.top + 25, p.left + 91, p.top + 32, 4), 20);
+        EXPECT_EQ(count_colour(up, p.left + 1, p.top + 1, p.right - 1, p.bottom - 1, 13), 0);
         for (int y = 0; y < platform::kScreenHeight; ++y)
             for (int x = 0; x < platform::kScreenWidth; ++x) {
                 const bool inside = x >= p.left && x <= p.right && y >= p.top && y <= p.bottom;

@@ -8,17 +8,13 @@
 #include "platform/devices/mouse_driver.h"
 #include "tests/program_fixture.h"
 #include "tests/window_pixel_tables.h"
+#include "tests/screen_helpers.h"
 
 using namespace testing_program;
 
 namespace {
 
-int count_colour(int left, int top, int right, int bottom, int colour) {
-    int n = 0;
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) n += platform::screen().at(x, y) == colour;
-    return n;
-}
+using testing_screen::count_colour;
 
 // The first row at or below `top` in columns left..right that holds `colour`.
 int first_row_with(int left, int right, int top, int bottom, int colour) {
