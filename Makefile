@@ -48,7 +48,7 @@ screenshots: build
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
 
-# ---- the browser version: web/, platform/host_web.cpp, tests/web/ ----
+# ---- the browser version: web/, platform/hosts/web/, tests/web/ ----
 WEB_BUILD := build-web
 WEB_PORT ?= 8000
 
