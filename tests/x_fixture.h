@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/window_pixel_tables.h"
@@ -30,11 +36,19 @@ protected:
         std::string why;
         ASSERT_TRUE(x.start(kDesktopWidth, kDesktopHeight, why)) << why;
     }
-    void TearDown() override { program.reset(); }
+    void TearDown() override {
+        program.reset();
+        std::remove(trace_path.c_str());
+    }
 
     // Starts the program at `scale` (0: no VOVOREV_SCALE) with more settings.
+    // It writes its trace (what it handled, waited for and presented, in
+    // order) to trace_path.
     void start_program(int scale, Env env = {}) {
         if (scale > 0) env["VOVOREV_SCALE"] = std::to_string(scale);
+        trace_path = ::testing::TempDir() + "vovorev-x-" + std::to_string(getpid()) + ".trace";
+        std::remove(trace_path.c_str());
+        env.emplace("VOVOREV_TRACE", trace_path);
         program = std::make_unique<XProgram>(x);
         std::string why;
         ASSERT_TRUE(program->start(env, why)) << why;
@@ -73,9 +87,34 @@ protected:
         EXPECT_EQ(py, wy + at.window_y(sy) + (at.scale - 1) / 2) << what;
     }
 
+    // The event names of the trace so far ("input", "present", "wait",
+    // "waited", "quit", ...), oldest first.
+    std::vector<std::string> trace_events() const {
+        std::vector<std::string> events;
+        std::ifstream in(trace_path);
+        for (std::string line; std::getline(in, line);) events.push_back(line.substr(0, line.find(' ')));
+        return events;
+    }
+    // Waits (up to the guard) until the trace holds `n` more `event`s than
+    // `already`; false when the guard ran out.
+    bool await_trace(const std::string& event, long n, long already = 0) const {
+        const auto give_up = Clock::now() + kGuard;
+        for (;;) {
+            const auto events = trace_events();
+            if (std::count(events.begin(), events.end(), event) >= already + n) return true;
+            if (Clock::now() > give_up) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    long trace_count(const std::string& event) const {
+        const auto events = trace_events();
+        return std::count(events.begin(), events.end(), event);
+    }
+
     XServer x;
     std::unique_ptr<XProgram> program;
     ScreenInWindow at;
+    std::string trace_path;
 };
 
 using XWindow = XFixture<::testing::Test>;

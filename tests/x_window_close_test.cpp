@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,14 +26,6 @@ using namespace xsession::places;
 using namespace std::chrono_literals;
 
 namespace {
-
-// The trace file's lines, each an event name and a time stamp.
-std::vector<std::string> trace_events(const std::string& path) {
-    std::vector<std::string> events;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) events.push_back(line.substr(0, line.find(' ')));
-    return events;
-}
 
 class XWindowClose : public XWindow {
 protected:
@@ -77,8 +68,7 @@ protected:
     // and checks how it ended.
     void close_from(const Place& place, bool by_request) {
         const char* how = by_request ? "the close request" : "SIGTERM";
-        const std::string trace = ::testing::TempDir() + "vovorev-close-" + std::to_string(getpid()) + ".trace";
-        start_program(1, {{"VOVOREV_TRACE", trace}});
+        start_program(1);
         if (HasFatalFailure()) return;
         CloseRequest request(x);
         std::string why;
@@ -95,8 +85,7 @@ protected:
         program->xdotool({"mouseup", "1"});
         EXPECT_EQ(status, 0) << how << " from the " << place.what << "\n" << program->errors();
         EXPECT_EQ(program->errors(), "") << how << " from the " << place.what;
-        const std::vector<std::string> events = trace_events(trace);
-        std::remove(trace.c_str());
+        const std::vector<std::string> events = trace_events();
         ASSERT_FALSE(events.empty()) << how << " from the " << place.what << ": no trace";
         EXPECT_EQ(events.back(), "quit") << how << " from the " << place.what
                                          << ": the program went on after the close";

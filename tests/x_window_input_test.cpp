@@ -67,7 +67,7 @@ TEST_P(XWindowInput, CaptionButtonsThroughTheWindow) {
     };
     expect_screen(pushed, "maximise held down");
     // Several of the feedback's 100 ms release checks pass while it is held.
-    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    ASSERT_TRUE(await_trace("waited", 3, trace_count("waited"))) << "the held button's release checks";
     const std::vector<PixelCheck> still_normal = rows_without(kNormalPixels, "maximise");
     const Picture held = program->picture();
     EXPECT_EQ(joined(table_problems(held, still_normal.data(), still_normal.size(), at)), "")

@@ -93,7 +93,10 @@ bool WindowHost::open(std::string& why) {
     settings_ = read_window_settings();
     if (!settings_.trace_path.empty()) {
         trace_ = std::fopen(settings_.trace_path.c_str(), "w");
-        if (trace_ == nullptr) std::fprintf(stderr, "vovorev: cannot write the trace file %s\n", settings_.trace_path.c_str());
+        if (trace_ == nullptr)
+            std::fprintf(stderr, "vovorev: cannot write the trace file %s\n", settings_.trace_path.c_str());
+        else
+            std::setvbuf(trace_, nullptr, _IOLBF, 0);  // a watcher reads it while the program runs
     }
     trace("start");
 
