@@ -21,10 +21,7 @@ class BenchHost : public platform::Host {
 public:
     using Clock = std::chrono::steady_clock;
 
-    bool open(std::string&) override { return true; }
-    void close() override {}
     void poll(bool waiting) override;
-    void wait(unsigned milliseconds) override { clock_ms_ += milliseconds; }
 
     // Counts requests anew. The stopwatch starts at request `start_at` and
     // stops at request `stop_at`, which throws RunStopped; 0 means never.
@@ -44,7 +41,6 @@ private:
     long start_at_ = 0, stop_at_ = 0, key_at_ = 0;
     platform::Keystroke key_{};
     Clock::time_point started_{}, stopped_{};
-    std::uint64_t clock_ms_ = 0;
 };
 
 BenchHost& host();

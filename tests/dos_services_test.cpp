@@ -21,8 +21,6 @@ using namespace platform;
 // only when the program waits if `only_when_waiting`.
 class RecordingHost : public Host {
 public:
-    bool open(std::string&) override { return true; }
-    void close() override {}
     void poll(bool waiting) override {
         ++polls;
         if (waiting) ++waiting_polls;

@@ -20,8 +20,6 @@ struct ScriptedHost : platform::Host {
         return !fail;
     }
     void close() override { ++closes; }
-    void poll(bool) override {}
-    void wait(unsigned) override {}
 };
 
 class GraphicsMode : public ::testing::Test {

@@ -22,8 +22,6 @@ struct ProgramIdle {};
 
 class FakeHost : public platform::Host {
 public:
-    bool open(std::string&) override { return true; }
-    void close() override {}
     void poll(bool waiting) override;
     void wait(unsigned milliseconds) override;
 
