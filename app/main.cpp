@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/caption_geometry.h"
 #include "app/program.h"
 #include "app/state.h"
 #include "platform/graphics.h"
@@ -10,6 +11,7 @@
 int main() {
     std::int16_t gdriver, gmode, errorcode;
 
+    reset_program_state();
     gdriver = 0;
     initgraph(&gdriver, &gmode, "");
     errorcode = graphresult();
@@ -27,15 +29,13 @@ int main() {
 
     for (;;) {
         mouse_call(3, 0, 0, 0);
-        if (minx + 5 <= globcx && globcx <= minx + 15 && miny + 2 <= globdx && globdx <= miny + 18) {
-            // The system-menu icon.
+        if (icon_area().contains(globcx, globdx)) {
             mouse_call(5, 0, 0, 0);
             if (globbx >= 1) {
                 pop_menu();
                 if (exit_status == 1) break;
             }
-        } else if (maxx - 64 <= globcx && globcx <= maxx - 1 && miny + 2 <= globdx && globdx <= miny + 18) {
-            // The caption-button strip.
+        } else if (caption_strip().contains(globcx, globdx)) {
             mouse_call(5, 0, 0, 0);
             if (globbx >= 1) {
                 top_button();

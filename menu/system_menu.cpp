@@ -1,6 +1,7 @@
 // Opening the system menu: save what the panel will cover, show the icon
 // pushed in until the release, paint the panel and the labels of the
 // current state, then hand all input to the menu loop.
+#include "app/caption_geometry.h"
 #include "app/program.h"
 #include "app/state.h"
 #include "menu/menu_items.h"
@@ -76,7 +77,8 @@ void pop_menu() {
     if (hid_status == 1) miny = miny + tall;
 
     // The icon's feedback at its true place; the panel follows the release.
-    mouse_pressed(minx + 5, miny + 2, minx + 15, miny + 18, 0, 15);
+    const CaptionArea icon = icon_area();
+    mouse_pressed(icon.left, icon.top, icon.right, icon.bottom, 0, 15);
 
     if (hid_status == 1) miny = miny - tall;
     paint_panel();
