@@ -35,3 +35,22 @@ void mouse_pressed(std::int16_t a, std::int16_t b, std::int16_t c, std::int16_t 
     } while (can_exit == 0);
     can_exit = 0;
 }
+
+// The same looks for a button operated from the keyboard. No release is
+// owed, so the pushed-in look shows for one 100 ms step and is raised again;
+// only a left button that is actually held down (a press that began before
+// the key) keeps it pushed in, until the button comes up. The driver's
+// counts of presses and releases are left alone.
+void key_pressed(std::int16_t a, std::int16_t b, std::int16_t c, std::int16_t d,
+                 std::int16_t c1, std::int16_t c2) {
+    mouse_call(2, 0, 0, 0);
+    control(a, b, c, d, c1, c2);
+    mouse_call(1, 0, 0, 0);
+    do {
+        delay(100);
+        mouse_call(3, 0, 0, 0);
+    } while ((globbx & 1) != 0);
+    mouse_call(2, 0, 0, 0);
+    control(a, b, c, d, c2, c1);
+    mouse_call(1, 0, 0, 0);
+}

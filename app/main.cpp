@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/caption_geometry.h"
 #include "app/program.h"
 #include "app/state.h"
 #include "platform/graphics.h"
@@ -10,6 +11,7 @@
 int main() {
     std::int16_t gdriver, gmode, errorcode;
 
+    reset_program_state();
     gdriver = 0;
     initgraph(&gdriver, &gmode, "");
     errorcode = graphresult();
@@ -26,18 +28,17 @@ int main() {
     min_window();
 
     for (;;) {
-        mouse_call(3, 0, 0, 0);
-        if (minx + 5 <= globcx && globcx <= minx + 15 && miny + 2 <= globdx && globdx <= miny + 18) {
-            // The system-menu icon.
-            mouse_call(5, 0, 0, 0);
-            if (globbx >= 1) {
+        // Every pass takes the presses the driver has counted, and the last
+        // one acts only where it was made: on the icon it opens the system
+        // menu, on the caption-button strip it goes to the caption buttons.
+        // A press anywhere else is dropped here, so it cannot act later when
+        // the pointer merely passes over a control.
+        mouse_call(5, 0, 0, 0);
+        if (globbx >= 1) {
+            if (icon_area().contains(globcx, globdx)) {
                 pop_menu();
                 if (exit_status == 1) break;
-            }
-        } else if (maxx - 64 <= globcx && globcx <= maxx - 1 && miny + 2 <= globdx && globdx <= miny + 18) {
-            // The caption-button strip.
-            mouse_call(5, 0, 0, 0);
-            if (globbx >= 1) {
+            } else if (caption_strip().contains(globcx, globdx)) {
                 top_button();
                 if (exit_status == 1) break;
             }
@@ -45,8 +46,8 @@ int main() {
         if (kbhit()) {
             key_call();
             if (mat == 107) break;  // Alt+F4
-            if (mat == 104) {       // Alt+F1
-                pop_menu();
+            if (mat == 104) {       // Alt+F1: the menu opens at once
+                pop_menu_by_key();
                 if (exit_status == 1) break;
             }
         }

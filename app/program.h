@@ -12,6 +12,8 @@ void control(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
              std::int16_t c1, std::int16_t c2);
 void mouse_pressed(std::int16_t a, std::int16_t b, std::int16_t c, std::int16_t d,
                    std::int16_t c1, std::int16_t c2);
+void key_pressed(std::int16_t a, std::int16_t b, std::int16_t c, std::int16_t d,
+                 std::int16_t c1, std::int16_t c2);
 
 // app/screen_areas.cpp
 void* get_image(std::int16_t a, std::int16_t b, std::int16_t c, std::int16_t d, void* photo);
@@ -31,6 +33,7 @@ void min_button();
 void top_button();
 // menu/system_menu.cpp
 void pop_menu();
+void pop_menu_by_key();
 void min_invisible();
 void hid_invisible();
 void max_invisible();

@@ -1,20 +1,37 @@
 #include "app/state.h"
 
-std::int16_t minx = 0, miny = 0, maxx = 0, maxy = 0;
-std::int16_t min_status = 0;
-std::int16_t max_status = 0;
-std::int16_t hid_status = 0;
+#include <cstdlib>
 
-std::int16_t activate = 0;
-std::int16_t menu_status = 0;
-std::int16_t tall = 255;
-std::int16_t exit_status = 0;
-std::int16_t can_exit = 0;
+// Zero until reset_program_state() gives them their start values.
+std::int16_t minx, miny, maxx, maxy;
+std::int16_t min_status;
+std::int16_t max_status;
+std::int16_t hid_status;
 
-std::int16_t globax = 0, globbx = 0, globcx = 0, globdx = 0;
-std::int16_t mat = 0;
+std::int16_t activate;
+std::int16_t menu_status;
+std::int16_t tall;
+std::int16_t exit_status;
+std::int16_t can_exit;
 
-void* win_min = nullptr;
-void* win_unu = nullptr;
-void* menu_func = nullptr;
-std::uint16_t imsize = 0;
+std::int16_t globax, globbx, globcx, globdx;
+std::int16_t mat;
+
+void* win_min;
+void* win_unu;
+void* menu_func;
+std::uint16_t imsize;
+
+void reset_program_state() {
+    minx = miny = maxx = maxy = 0;
+    min_status = max_status = hid_status = 0;
+    activate = menu_status = exit_status = can_exit = 0;
+    tall = 255;
+    globax = globbx = globcx = globdx = 0;
+    mat = 0;
+    std::free(win_min);
+    std::free(win_unu);
+    std::free(menu_func);
+    win_min = win_unu = menu_func = nullptr;
+    imsize = 0;
+}

@@ -1,5 +1,6 @@
 // The program's shared state: every variable that outlives one routine call.
 // The routines read and write these directly; there are no accessors.
+// reset_program_state() gives them their start values.
 #pragma once
 
 #include <cstdint>
@@ -27,3 +28,9 @@ extern void* win_min;    // under the system menu
 extern void* win_unu;    // under the "Undefined" notice
 extern void* menu_func;  // under the lit menu item
 extern std::uint16_t imsize;  // byte size of the area saved last
+
+// Puts every variable above to its start value: the window rectangle and the
+// flags 0, `tall` 255, no key or mouse result, and no saved area (a block
+// still held is freed). The program does this first thing; tests and
+// benchmarks do it before each fresh start.
+void reset_program_state();

@@ -24,9 +24,9 @@ namespace bench {
 
 namespace {
 
-// Main loop, pointer off the icon and the caption buttons: mouse function 3
-// and kbhit. Menu loop, pointer off the panel: function 3, the highlight's
-// closing function 3, function 5 and kbhit.
+// Main loop, no press counted: mouse function 5 and kbhit. Menu loop,
+// pointer off the panel: function 3, the highlight's closing function 3,
+// function 5 and kbhit.
 constexpr long kMainLoopRequests = 2;
 constexpr long kMenuLoopRequests = 4;
 constexpr long kPassesPerBatch = 2000;

@@ -51,11 +51,7 @@ void start_program() {
     initgraph(&driver, &mode, "");
     platform::keyboard().clear();
     platform::mouse().host_button(0, false);
-    minx = miny = maxx = maxy = 0;
-    min_status = max_status = hid_status = 0;
-    activate = menu_status = exit_status = can_exit = 0;
-    tall = 255;
-    globax = globbx = globcx = globdx = mat = 0;
+    reset_program_state();
     mouse_call(0, 0, 0, 0);
     mouse_call(1, 0, 0, 0);
     min_window();

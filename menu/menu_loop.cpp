@@ -1,6 +1,7 @@
 // The open system menu's loop: it alone reads the mouse and the keyboard
 // until the menu is finished. Each pass lights the item under the pointer,
 // acts on a counted press by where the last one was made, then on a key.
+#include "app/caption_geometry.h"
 #include "app/program.h"
 #include "app/state.h"
 #include "menu/menu_items.h"
@@ -9,10 +10,6 @@
 namespace {
 
 enum class Next { stay, leave };
-
-bool within(std::int16_t x, std::int16_t y, int left, int top, int right, int bottom) {
-    return left <= x && x <= right && top <= y && y <= bottom;
-}
 
 Next close_program() {
     exit_status = 1;
@@ -31,8 +28,9 @@ Next repaint_current_state() {
 }
 
 // Dismissal by the icon: its feedback, then the pixels under the panel back.
-Next dismiss(std::int16_t icon_top) {
-    mouse_pressed(minx + 5, icon_top + 2, minx + 15, icon_top + 18, 0, 15);
+Next dismiss(int bar_top) {
+    const CaptionArea icon = icon_area(bar_top);
+    mouse_pressed(icon.left, icon.top, icon.right, icon.bottom, 0, 15);
     win_min = put_image(minx + 1, miny + 41, win_min);
     activate = 0;
     return Next::leave;
@@ -63,23 +61,23 @@ Next act_on_press(std::int16_t x, std::int16_t y) {
 
     // The strip and the icon where they are when not minimised; while
     // minimised these rectangles lie `tall` above the strip and are ignored.
-    if (within(x, y, maxx - 64, miny + 2, maxx - 1, miny + 18)) {
+    if (caption_strip().contains(x, y)) {
         if (hid_status == 1) return Next::stay;
         top_button();
         return Next::leave;
     }
-    if (within(x, y, minx + 5, miny + 2, minx + 15, miny + 18)) {
+    if (icon_area().contains(x, y)) {
         if (hid_status == 1) return Next::stay;
         return dismiss(miny);
     }
     // The minimised strip's own icon and caption buttons.
-    if (within(x, y, minx + 5, miny + tall + 2, minx + 15, miny + tall + 18)) {
+    if (icon_area(miny + tall).contains(x, y)) {
         if (hid_status != 1) return Next::stay;
         dismiss(miny + tall);
         miny = miny + tall;
         return Next::leave;
     }
-    if (within(x, y, maxx - 64, miny + tall + 2, maxx - 1, miny + tall + 18)) {
+    if (caption_strip(miny + tall).contains(x, y)) {
         if (hid_status != 1) return Next::stay;
         miny = miny + tall;
         top_button();

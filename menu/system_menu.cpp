@@ -1,6 +1,8 @@
-// Opening the system menu: save what the panel will cover, show the icon
-// pushed in until the release, paint the panel and the labels of the
-// current state, then hand all input to the menu loop.
+// Opening the system menu, by a press on the icon or by Alt+F1: save what
+// the panel will cover, show the icon pushed in and raised again, paint the
+// panel and the labels of the current state, then hand all input to the
+// menu loop.
+#include "app/caption_geometry.h"
 #include "app/program.h"
 #include "app/state.h"
 #include "menu/menu_items.h"
@@ -69,14 +71,19 @@ void max_invisible() {
     write_labels(colours);
 }
 
-void pop_menu() {
+namespace {
+
+// Save what the panel will cover, show the icon's feedback at its true place,
+// paint the panel and the labels of the current state, then run the loop.
+void open_menu(void (*feedback)(std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
+                                std::int16_t)) {
     if (hid_status == 1) miny = miny - tall;
     win_min = get_image(minx + 1, miny + 41, minx + 150, miny + 240, win_min);
     activate = 1;
     if (hid_status == 1) miny = miny + tall;
 
-    // The icon's feedback at its true place; the panel follows the release.
-    mouse_pressed(minx + 5, miny + 2, minx + 15, miny + 18, 0, 15);
+    const CaptionArea icon = icon_area();
+    feedback(icon.left, icon.top, icon.right, icon.bottom, 0, 15);
 
     if (hid_status == 1) miny = miny - tall;
     paint_panel();
@@ -89,4 +96,17 @@ void pop_menu() {
     if (hid_status == 1) miny = miny + tall;
 
     pop_menu_option();
+}
+
+}  // namespace
+
+// Opened by a press on the icon: the panel follows that press's release.
+void pop_menu() { open_menu(mouse_pressed); }
+
+// Opened by Alt+F1: at once, with no release to wait for unless the left
+// button is held down. Presses counted before the key belong to no menu
+// row; they are taken here so that the loop's first request cannot find one.
+void pop_menu_by_key() {
+    mouse_call(5, 0, 0, 0);
+    open_menu(key_pressed);
 }

@@ -52,18 +52,18 @@ TEST_F(HeadlessRun, OtherKeysAreReadAndDropped) {
     EXPECT_EQ(r.err, kRanOut);
 }
 
-TEST_F(HeadlessRun, PressElsewhereStaysCountedForTheIcon) {
-    // A click away from the icon and the caption buttons is not taken by the
-    // main loop; once the pointer rests on the icon the loop's press request
-    // reports it and the system menu opens, where C closes the program.
-    Outcome r = run_script("click 400 400\nmove 140 125\nkey c\n");
+TEST_F(HeadlessRun, APressCountsOnlyWhereItIsMade) {
+    // A click on the icon opens the system menu, where C closes the program.
+    Outcome r = run_script("click 140 125\nkey c\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
 
-    // Without that press the menu never opens and C is dropped.
-    r = run_script("move 140 125\nkey c\n");
-    EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, kRanOut);
+    // A click away from the icon and the caption buttons is dropped: resting
+    // on the icon afterwards opens nothing, so C is read and dropped by the
+    // main loop and Alt+F4 ends the program.
+    r = run_script("click 400 400\nmove 140 125\nmove 140 125\nkey c\nkey alt+f4\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
 }
 
 TEST_F(HeadlessRun, FailedExpectationsAreReportedAndGiveStatus3) {

@@ -1,7 +1,5 @@
 #include "tests/program_fixture.h"
 
-#include <cstdlib>
-
 #include "app/state.h"
 #include "platform/devices/bios_keyboard.h"
 #include "platform/screen/framebuffer.h"
@@ -42,15 +40,6 @@ void then_click(int x, int y) {
     then(release);
 }
 
-namespace {
-void free_saved_areas() {
-    std::free(win_min);
-    std::free(win_unu);
-    std::free(menu_func);
-    win_min = win_unu = menu_func = nullptr;
-}
-}  // namespace
-
 void ProgramTest::SetUp() {
     FakeHost& host = fake_host();
     host.steps.clear();
@@ -66,18 +55,11 @@ void ProgramTest::SetUp() {
     platform::mouse().reset();
     platform::keyboard().clear();
     platform::restart_idle_count();
-
-    minx = miny = maxx = maxy = 0;
-    min_status = max_status = hid_status = 0;
-    activate = menu_status = exit_status = can_exit = 0;
-    tall = 255;
-    globax = globbx = globcx = globdx = mat = 0;
-    free_saved_areas();
-    imsize = 0;
+    reset_program_state();
 }
 
 void ProgramTest::TearDown() {
-    free_saved_areas();
+    reset_program_state();
     fake_host().steps.clear();
     fake_host().on_wait = nullptr;
 }

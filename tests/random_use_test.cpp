@@ -3,7 +3,10 @@
 // in the main loop, the shared state must describe exactly one window state
 // and nothing of the menu may be left over; at any wait, each saved-area
 // pointer owns at most its one block. The program may end only by Alt+F4,
-// Close, C or the close button.
+// Close, C or the close button. A caption button's command and the opening
+// of the menu each begin with the pushed-in look of their button: that may
+// start only while the program answers a press made on that very button
+// (or, for the menu's icon, while it answers Alt+F1).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,8 +18,9 @@
 
 #include "app/state.h"
 #include "platform/devices/bios_keyboard.h"
-#include "platform/hosts/host.h"
 #include "platform/devices/mouse_driver.h"
+#include "platform/hosts/host.h"
+#include "platform/screen/framebuffer.h"
 #include "tests/malloc_hook.h"
 #include "tests/program_fixture.h"
 
@@ -39,6 +43,29 @@ struct StateRect {
     std::int16_t minx, miny, maxx, maxy;
 };
 
+// The window rectangle of the state the flags name; miny is the true top
+// edge, also while the minimised window's menu holds the global shifted.
+StateRect rect_of_state() {
+    return max_status == 1   ? StateRect{1, 1, 638, 478}
+           : hid_status == 1 ? StateRect{215, 450, 365, 470}
+                             : StateRect{133, 115, 510, 339};
+}
+
+// The buttons whose pushed-in look begins a command: hit columns (from
+// maxx, or from minx for the icon) and the look's rectangle.
+struct Control {
+    const char* name;
+    bool from_maxx;
+    int hit_left, hit_right;
+    int look_left, look_right;
+};
+constexpr Control kControls[] = {
+    {"icon", false, 5, 15, 5, 15},
+    {"minimise button", true, -63, -45, -63, -44},
+    {"maximise button", true, -42, -25, -43, -24},
+    {"close button", true, -19, -2, -20, -1},
+};
+
 class RandomUse {
 public:
     explicit RandomUse(unsigned seed) : rng_(seed) {}
@@ -46,12 +73,11 @@ public:
     // One step: check the state the program waits in, then give it input.
     void step() {
         check();
+        step_pressed_ = false;
         switch (pick(10)) {
-            case 0: case 1: case 2: case 3:
-                move();
-                positions_.push_back({platform::mouse().x(), platform::mouse().y()});
-                break;
+            case 0: case 1: case 2: case 3: move(); break;
             case 4: case 5:
+                step_pressed_ = platform::mouse().buttons() == 0;  // a press counts only when the button was up
                 presses_.push_back({platform::mouse().x(), platform::mouse().y()});
                 press();
                 break;
@@ -65,21 +91,59 @@ public:
                 key(k.scan, k.chr);
             }
         }
+        keys_after_step_ = platform::keyboard().count();
     }
 
     // A fresh start of the program.
     void new_run() {
-        presses_.clear();
         forget_input();
+        step_pressed_ = false;
+        keys_after_step_ = 0;
+        drawn_at_last_wait_ = ~std::uint64_t{0};
+    }
+
+    // Every delay the program makes. A pushed-in look is drawn just before
+    // the first 100 ms step of its wait, and nothing is drawn between the
+    // later steps: a 100 ms delay after drawing is where a feedback begins.
+    void on_delay(unsigned milliseconds) {
+        const std::uint64_t drawn = platform::screen().generation();
+        const bool new_drawing = drawn != drawn_at_last_wait_;
+        drawn_at_last_wait_ = drawn;
+        if (milliseconds != 100 || !new_drawing) return;
+
+        const StateRect r = rect_of_state();
+        const int top = r.miny + 2, bottom = r.miny + 18;
+        const Control* pushed = nullptr;
+        int looks = 0;
+        for (const Control& c : kControls) {
+            const int base = c.from_maxx ? r.maxx : r.minx;
+            const int l = base + c.look_left, rt = base + c.look_right;
+            const auto& s = platform::screen();
+            if (s.at(l, top) == 0 && s.at(rt, top) == 15 && s.at(l, bottom) == 15 && s.at(rt, bottom) == 15) {
+                pushed = &c;
+                ++looks;
+            }
+        }
+        ASSERT_EQ(looks, 1) << "a feedback began with no single button pushed in";
+        ++feedbacks_[pushed - kControls];
+
+        const int base = pushed->from_maxx ? r.maxx : r.minx;
+        const int x = platform::mouse().x(), y = platform::mouse().y();
+        const bool pressed_there = step_pressed_ && base + pushed->hit_left <= x && x <= base + pushed->hit_right &&
+                                   top <= y && y <= bottom;
+        // Alt+F1 read while answering this step (it may have waited in the
+        // buffer through a held button's wait).
+        const bool alt_f1 = pushed == &kControls[0] && mat == 104 && platform::keyboard().count() < keys_after_step_;
+        if (alt_f1 && !pressed_there) ++opened_by_key_;
+        EXPECT_TRUE(pressed_there || alt_f1)
+            << "the " << pushed->name << " acted on a pass without a press made on it"
+            << (step_pressed_ ? " (the press was elsewhere)" : " (no press in this step)");
     }
 
     // Whether the input given since the program last rested in its main loop
     // explains its end: Alt+F4 there (exit_status stays 0); Close, C or
-    // Alt+F4 in the menu, or the close button (exit_status 1). A counted
-    // press is acted on where it was made, or a caption button where the
-    // pointer is when the press is taken, so every pointer position counts;
-    // a press stays counted until something takes it, so every press of the
-    // run counts where it was made.
+    // Alt+F4 in the menu, or the close button (exit_status 1). A press acts
+    // only where it was made, and only until the program rests again.
     bool end_is_explained() const {
         if (exit_status == 0) return typed_alt_f4_;
         if (typed_alt_f4_ || typed_c_) return true;
@@ -90,13 +154,14 @@ public:
             const bool row = x >= minx + 2 && x <= minx + 149 && y >= menu_top + 191 && y <= menu_top + 239;
             return button || row;
         };
-        for (const auto& [x, y] : positions_)
-            if (on_close(x, y)) return true;
         for (const auto& [x, y] : presses_)
             if (on_close(x, y)) return true;
         return false;
     }
     int checks_in_main_loop() const { return main_loop_checks_; }
+    // Feedbacks begun, per entry of kControls, and menus opened by Alt+F1.
+    const int (&feedbacks() const)[std::size(kControls)] { return feedbacks_; }
+    int opened_by_key() const { return opened_by_key_; }
     std::set<int> states_seen() const { return states_seen_; }
 
 private:
@@ -138,9 +203,7 @@ private:
         ASSERT_EQ(min_status + max_status + hid_status, 1);
         ASSERT_TRUE(min_status == 0 || min_status == 1);
         ASSERT_TRUE(max_status == 0 || max_status == 1);
-        const StateRect expected = max_status == 1   ? StateRect{1, 1, 638, 478}
-                                   : hid_status == 1 ? StateRect{215, 450, 365, 470}
-                                                     : StateRect{133, 115, 510, 339};
+        const StateRect expected = rect_of_state();
         ASSERT_EQ(minx, expected.minx);
         ASSERT_EQ(miny, expected.miny) << "miny holds its true value";
         ASSERT_EQ(maxx, expected.maxx);
@@ -153,12 +216,17 @@ private:
 
     std::mt19937 rng_;
     void forget_input() {
-        positions_.assign(1, {platform::mouse().x(), platform::mouse().y()});
+        presses_.clear();
         typed_alt_f4_ = typed_c_ = false;
     }
 
-    std::vector<std::pair<int, int>> positions_, presses_;
+    std::vector<std::pair<int, int>> presses_;
     bool typed_alt_f4_ = false, typed_c_ = false;
+    bool step_pressed_ = false;  // the step being answered put the left button down
+    int keys_after_step_ = 0;    // keys in the buffer once that step was applied
+    std::uint64_t drawn_at_last_wait_ = 0;
+    int feedbacks_[std::size(kControls)] = {};
+    int opened_by_key_ = 0;
     int main_loop_checks_ = 0;
     std::set<int> states_seen_;
 };
@@ -181,6 +249,7 @@ TEST_F(RandomUseTest, InvariantsHoldThroughLongRandomUse) {
             SetUp();
             testing_hooks::clear_heap_events();
             use.new_run();
+            fake_host().on_wait = [&use](unsigned ms) { use.on_delay(ms); };
             std::function<void()> next_step;
             next_step = [&] {
                 if (--steps_left < 0 || ::testing::Test::HasFatalFailure()) return;
@@ -198,5 +267,8 @@ TEST_F(RandomUseTest, InvariantsHoldThroughLongRandomUse) {
         EXPECT_GT(runs, 1) << "the program was ended and started again";
         EXPECT_GT(use.checks_in_main_loop(), 300);
         EXPECT_EQ(use.states_seen().size(), 3u) << "all three states were visited";
+        for (std::size_t i = 0; i < std::size(kControls); ++i)
+            EXPECT_GT(use.feedbacks()[i], 0) << "the " << kControls[i].name << " was operated";
+        EXPECT_GT(use.opened_by_key(), 0) << "the menu was opened by Alt+F1";
     }
 }

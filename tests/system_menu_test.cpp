@@ -343,7 +343,8 @@ TEST_F(SystemMenu, MinimisedStripFromTheMenu) {
 }
 
 // Several presses between two passes count as one, at the last position;
-// a press counted before the loop began is acted on by its position.
+// a press made while the icon's opening feedback waited is acted on by its
+// position at the loop's first pass.
 TEST_F(SystemMenu, PressesAreCountedNotQueued) {
     const MenuState& s = kMenuStates[0];
     then([&] {
@@ -358,11 +359,18 @@ TEST_F(SystemMenu, PressesAreCountedNotQueued) {
     EXPECT_EQ(waited_in_menu(), 0u) << "no notice";
     EXPECT_EQ(window_state(), WindowState::maximised);
 
-    // A press made earlier, before the menu opened, and not taken since.
+    // The icon held down and taken as the main loop takes it; the release
+    // and a click on "Minimize " come while its feedback waits.
     min_window();
-    move_to(s.minx + 50, s.menu_top + 140);  // "Minimize "
+    move_to(s.icon_x, s.icon_y);
     press();
-    release();
+    mouse_call(5, 0, 0, 0);
+    then([&] {
+        release();
+        move_to(s.minx + 50, s.menu_top + 140);
+        press();
+        release();
+    });
     ASSERT_TRUE(run(pop_menu));
     EXPECT_EQ(window_state(), WindowState::minimised);
 }

@@ -134,16 +134,71 @@ TEST_F(WindowScripts, DoubleClickOnTheIconOpensAndCloses) {
     EXPECT_EQ(r.err, "");
 }
 
-// A press made before Alt+F1 is carried out by the menu at once, by where it
-// was made; the panel itself waits for a counted release.
-TEST_F(WindowScripts, PressBeforeAltF1IsActedOnByThePosition) {
-    Outcome r = run_script(click("200 290") + "key alt+f1\n" + kMaximised + "key alt+f4\n");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+// A click counts only where it is made: after a click where no control is,
+// moving the pointer onto the icon or a caption button and resting there does
+// nothing in any state, also when the button is released over the control.
+// (A close would end the run with lines left; a state change or an open menu
+// would fail the state's pixels.)
+TEST_F(WindowScripts, AClickCountsOnlyWhereItIsMade) {
+    struct State {
+        const char* name;
+        std::string reach;
+        const std::string& pixels;
+        Buttons buttons;
+    } states[] = {
+        {"normal", "", kNormal, kNormalButtons},
+        {"maximised", click(kNormalButtons.maximise), kMaximised, kMaximisedButtons},
+        {"minimised", click(kNormalButtons.minimise), kMinimised, kMinimisedButtons},
+    };
+    for (const State& st : states) {
+        for (const char* target : {st.buttons.minimise, st.buttons.maximise, st.buttons.close, st.buttons.icon}) {
+            const std::string moved = std::string("move ") + target + "\nmove " + target + "\n";
+            for (const std::string& stray : {click("320 300") + moved, "move 320 300\ndown\n" + moved + "up\n"}) {
+                const Outcome r = run_script(st.reach + stray + st.pixels + "key alt+f4\n");
+                EXPECT_EQ(r.status, 0) << st.name << ", " << stray << r.err;
+                EXPECT_EQ(r.err, "") << st.name << ", " << stray;
+            }
+        }
+    }
+}
 
-    // With no release counted, Alt+F1 shows the icon pushed in and the
-    // panel does not appear until one comes.
-    r = run_script("key alt+f1\nexpect 138 117 0\nexpect 134 156 7\nclick 600 400\nexpect 134 156 15\nkey alt+f4\n");
+// Alt+F1 opens the menu at once in every state, with no mouse input at all:
+// the panel is there and the icon raised again when the key's step is over.
+// A click made before, on what becomes a menu row, chooses nothing.
+TEST_F(WindowScripts, AltF1OpensTheMenuAtOnce) {
+    struct Case {
+        const char* what;
+        std::string script;
+    } cases[] = {
+        {"normal",
+         "key alt+f1\nexpect 134 156 15\nexpect 140 160 7\nexpect 138 117 15\nexpect 148 133 0\nkey esc\n" + kNormal},
+        {"maximised", "key alt+f1\nkey x\n" + kMaximised +
+                          "key alt+f1\nexpect 2 42 15\nexpect 8 46 7\nexpect 6 3 15\nexpect 16 19 0\nkey esc\n" +
+                          kMaximised},
+        {"minimised", "key alt+f1\nkey n\n" + kMinimised +
+                          "key alt+f1\nexpect 216 236 15\nexpect 222 240 7\nexpect 220 452 15\nexpect 230 468 0\n"
+                          "key esc\n" +
+                          kMinimised},
+        {"normal, a click on the Maximize row before",
+         click("200 290") + "key alt+f1\nexpect 134 156 15\nexpect 140 160 7\nkey esc\n" + kNormal},
+        {"normal, the click in the key's own step",
+         "move 200 290; down; up; key alt+f1\nexpect 134 156 15\nexpect 140 160 7\nkey esc\n" + kNormal},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run_script(c.script + "key alt+f4\n");
+        EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
+        EXPECT_EQ(r.err, "") << c.what;
+    }
+}
+
+// With the left button held down, Alt+F1 shows the icon pushed in and the
+// panel waits for the button to come up; the press itself, made on the
+// Maximize row, chooses nothing.
+TEST_F(WindowScripts, AltF1WithTheButtonHeldOpensAtTheRelease) {
+    const Outcome r = run_script(
+        "move 200 290\ndown\nkey alt+f1\nexpect 138 117 0\nexpect 148 133 15\nexpect 134 156 7\n"
+        "up\nexpect 138 117 15\nexpect 134 156 15\nexpect 140 160 7\nkey esc\n" +
+        kNormal + "key alt+f4\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
 }

@@ -138,10 +138,9 @@ inline constexpr Spot kNowhere{600, 400};
 // Where a repaint puts the pointer.
 inline constexpr Spot kCentre{320, 240};
 
-inline const PixelCheck kIconPushedIn[] = {{138, 117, black, "icon pushed in: black top-left"}};
-inline const PixelCheck kMenuWaitsForRelease[] = {
+inline const PixelCheck kMenuWaitsForTheButton[] = {
     {138, 117, black, "icon pushed in: black top-left"},
-    {134, 156, grey, "no menu panel yet: it waits for a counted release"},
+    {134, 156, grey, "no menu panel yet: it waits for the held button to come up"},
 };
 inline const PixelCheck kNormalMenuOpen[] = {
     {134, 156, white, "menu panel's top-left, under the icon"},

@@ -38,8 +38,6 @@ protected:
 
     void open_menu() {
         key("alt+F1");
-        expect_screen(kMenuWaitsForRelease, "Alt+F1");
-        click(kNowhere.x, kNowhere.y);
         expect_screen(kNormalMenuOpen, "the menu open");
     }
 

@@ -106,12 +106,9 @@ TEST_P(XWindowInput, CaptionButtonsThroughTheWindow) {
 TEST_P(XWindowInput, SystemMenuKeysThroughTheWindow) {
     expect_screen(kNormalPixels, "the normal state at start");
 
-    // Alt+F1 opens the menu; its icon feedback waits for a counted release,
-    // which a click where nothing reacts gives.
+    // Alt+F1 opens the menu at once.
     key("alt+F1");
-    expect_screen(kMenuWaitsForRelease, "Alt+F1");
-    click(kNowhere);
-    expect_screen(kNormalMenuOpen, "the menu after a release");
+    expect_screen(kNormalMenuOpen, "Alt+F1");
 
     key("n");
     expect_screen(kMinimisedPixels, "N minimises");
@@ -124,21 +121,23 @@ TEST_P(XWindowInput, SystemMenuKeysThroughTheWindow) {
     key("r");
     expect_screen(kNormalPixels, "R restores");
 
+    // With the left button held down (pressed where nothing reacts), the
+    // icon stays pushed in and the panel waits for the button to come up.
+    move(kNowhere.x, kNowhere.y);
+    program->xdotool({"mousedown", "1"});
     key("alt+F1");
-    expect_screen(kMenuWaitsForRelease, "Alt+F1 again");
-    click(kNowhere);
-    expect_screen(kNormalMenuOpen, "the menu open again");
+    expect_screen(kMenuWaitsForTheButton, "Alt+F1 with the button held");
+    program->xdotool({"mouseup", "1"});
+    expect_screen(kNormalMenuOpen, "the menu open again on the release");
     key("m");
     expect_screen(kNoticeShown, "M shows the notice");
     expect_screen(kNoticeGone, "the notice goes after half a second, the menu stays");
 
-    // Up leaves the menu with its panel standing (so the panel shows while
-    // the icon is pushed in): the main loop takes Alt+F1 again, which the
-    // open menu would not.
+    // Up leaves the menu with its panel standing: the main loop takes
+    // Alt+F1 again, which the open menu would not, and the menu it opens
+    // answers Esc (the standing panel alone would not go away).
     key("Up");
     key("alt+F1");
-    expect_screen(kIconPushedIn, "Alt+F1 after Up reaches the main loop");
-    click(kNowhere);
     expect_screen(kNormalMenuOpen, "the menu after Up and Alt+F1");
     key("Escape");
     expect_screen(kNormalPixels, "Esc repaints the normal state");

@@ -79,9 +79,10 @@ quiet() {  # name: measure a quiet stretch of the running program
 
 at 400 300          # the client area: nothing there reacts
 quiet "main loop"
-xdotool key alt+F1  # the icon shows pushed in until a left-button release
+xdotool mousedown 1 # a press there, held down ...
+xdotool key alt+F1  # ... keeps the icon pushed in and the menu waiting
 quiet "held-button wait"
-xdotool click 1     # the release opens the menu; a press off the menu does nothing
+xdotool mouseup 1   # the release lets the menu open
 quiet "system menu open"
 xdotool key Escape
 sleep 0.3

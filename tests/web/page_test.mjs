@@ -284,10 +284,7 @@ async function main() {
     await check('the maximise button maximises the window', () =>
       pixelsBecome(page, [[300, 10, LIGHT_BLUE], [300, 300, WHITE], [300, 120, WHITE]]));
 
-    // The menu's pushed-in icon waits for a left release counted since the
-    // last release request; the maximise button took that one, so click the
-    // client area first (a press there means nothing to the program).
-    await clickScreen(page, 400, 300);
+    // Alt+F1 opens the menu at once, with no mouse input after the key.
     await page.keyboard.press('Alt+F1');
     await check('Alt+F1 opens the system menu', () => pixelsBecome(page, [[130, 100, GREY], [5, 45, GREY]]));
 
