@@ -36,7 +36,14 @@ Words split_words(std::string_view text) {
     return words;
 }
 
-std::string quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about the
+// insert at the front that "literal" + std::string does.
+std::string quoted(std::string_view word) {
+    std::string out;
+    out.reserve(word.size() + 2);
+    out.append(1, '\'').append(word).append(1, '\'');
+    return out;
+}
 
 bool all_digits(std::string_view word) {
     if (word.empty()) return false;
