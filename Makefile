@@ -2,11 +2,12 @@
 #   make run    installs what is missing, builds, opens the program's window
 #   make test   installs what is missing, builds (plain and sanitized), runs every test
 #   make serve  builds the browser version and serves it on 127.0.0.1
+#   make package  builds the Debian package (build-package/package/*.deb)
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
 
-.PHONY: run test setup build build-asan bench screenshots clean setup-web web web-test serve
+.PHONY: run test setup build build-asan bench screenshots clean setup-web web web-test serve package package-test
 
 setup:
 	@tools/setup.sh
@@ -27,8 +28,9 @@ run: build
 	./$(BUILD)/vovorev
 
 test: build build-asan
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	$(MAKE) --no-print-directory package-test
 	$(MAKE) --no-print-directory web-test
 
 # The benchmarks, in an optimised build of their own; see docs/benchmarks.md.
@@ -45,8 +47,26 @@ bench: setup
 screenshots: build
 	for s in tools/screenshots/*.vsc; do VOVOREV_SCRIPT=$$s ./$(BUILD)/vovorev || exit 1; done
 
+# The Debian package, from a build of its own made as Debian builds its
+# packages: Release, with dpkg-buildflags' hardening flags. packaging/ has the
+# install rules, the desktop entry, the manual page and the checks.
+PACKAGE_BUILD := build-package
+PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package: setup
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DVOVOREV_TESTS=OFF -DVOVOREV_WERROR=ON \
+	  "-DCMAKE_CXX_FLAGS=$$($(PACKAGE_FLAGS) CPPFLAGS) $$($(PACKAGE_FLAGS) CXXFLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$$($(PACKAGE_FLAGS) LDFLAGS)" \
+	  "-DCMAKE_SHARED_LINKER_FLAGS=$$($(PACKAGE_FLAGS) LDFLAGS)" \
+	  "-DCMAKE_MODULE_LINKER_FLAGS=$$($(PACKAGE_FLAGS) LDFLAGS)"
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack
+
+# lintian, the file list, the unpacked package headless and in Xvfb.
+package-test: package
+	packaging/check_package.sh $(PACKAGE_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(PACKAGE_BUILD)
 
 # ---- the browser version: web/, platform/hosts/web/, tests/web/ ----
 WEB_BUILD := build-web

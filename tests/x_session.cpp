@@ -186,8 +186,11 @@ std::vector<std::string> table_problems(const Picture& p, const PixelCheck* rows
         const std::uint32_t want = palette_rgb(row.colour);
         for (int d = 0; d < at.scale * at.scale; ++d) {
             const int wx = at.window_x(row.x) + d % at.scale, wy = at.window_y(row.y) + d / at.scale;
-            const std::string where = "(" + std::to_string(row.x) + ", " + std::to_string(row.y) + ") " + row.what +
-                                      ": window pixel (" + std::to_string(wx) + ", " + std::to_string(wy) + ") ";
+            // Appended, not "(" + std::string: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+            std::string where("(");
+            where.append(std::to_string(row.x)).append(", ").append(std::to_string(row.y)).append(") ");
+            where.append(row.what).append(": window pixel (").append(std::to_string(wx)).append(", ");
+            where.append(std::to_string(wy)).append(") ");
             if (!p.contains(wx, wy)) {
                 problems.push_back(where + "is outside the window");
                 break;

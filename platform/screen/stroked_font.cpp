@@ -185,11 +185,18 @@ std::string executable_folder() {
 }
 
 // The places to look, in order: the folder given to initgraph (the current
-// directory when it was ""), beside the executable, the system font folder.
+// directory when it was ""), beside the executable, the installed program's
+// data folder (relative to the executable's unless absolute), the system
+// font folder.
 std::vector<std::string> candidates() {
     std::vector<std::string> paths{in_folder(cache().search_folder, kFontFile)};
     const std::string exe = executable_folder();
     if (!exe.empty()) paths.push_back(in_folder(exe, kFontFile));
+#ifdef VOVOREV_DATA_FONT_DIR
+    const std::string data = VOVOREV_DATA_FONT_DIR;
+    if (!data.empty() && data.front() == '/') paths.push_back(in_folder(data, kFontFile));
+    else if (!exe.empty()) paths.push_back(in_folder(exe + data, kFontFile));
+#endif
 #ifdef VOVOREV_SYSTEM_FONT_DIR
     paths.push_back(in_folder(VOVOREV_SYSTEM_FONT_DIR, kFontFile));
 #endif

@@ -25,6 +25,7 @@
 #include "platform/hosts/host.h"
 #include "platform/hosts/sdl/quit_signals.h"
 #include "platform/hosts/sdl/sdl_keys.h"
+#include "platform/hosts/sdl/window_icon.h"
 #include "platform/hosts/sdl/window_scaling.h"
 #include "platform/hosts/sdl/window_settings.h"
 #include "platform/screen/framebuffer.h"
@@ -53,6 +54,22 @@ std::int64_t monotonic_us() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// The icon the desktop shows for the window (task bar, switcher): the same
+// picture as the installed icons, from window_icon.h.
+void set_window_icon(SDL_Window* window) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kWindowIconSize, kWindowIconSize, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) return;  // the window just keeps the desktop's default icon
+    for (int y = 0; y < kWindowIconSize; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(icon->pixels) + y * icon->pitch);
+        for (int x = 0; x < kWindowIconSize; ++x) {
+            const char digit = kWindowIconRows[y][x];
+            row[x] = 0xff000000u | kWindowIconColours[digit <= '9' ? digit - '0' : digit - 'a' + 10];
+        }
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
 }
 
 // ---- the host --------------------------------------------------------------
@@ -130,6 +147,7 @@ bool WindowHost::open(std::string& why) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
+    set_window_icon(window_);
     SDL_StopTextInput();  // keys are read as keys; no input method needed
     SDL_ShowCursor(SDL_DISABLE);
     cursor_hidden_ = true;

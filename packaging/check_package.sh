@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# Checks the Debian package that `make package` built in BUILD_DIR:
+#   - its control fields: name, version (the project's), architecture, and the
+#     dependencies (libsdl2 and libpng from the binary, hershey-fonts-data);
+#   - its file list: exactly what `cmake --install` installs, which holds
+#     every file the install is meant to have and nothing outside its folders;
+#   - lintian: no errors (warnings and notes are printed);
+#   - the desktop entry (desktop-file-validate), its Exec and Icon, and the
+#     manual page (man --warnings, lexgrog), the changelog's version;
+#   - the package unpacked into a temporary root (dpkg-deb -x) runs from there:
+#     headless under a script (the manual page's example, and the stroked font
+#     found in the installed data folder and beside the executable before the
+#     system's), and in Xvfb started by the desktop entry's Exec line, with
+#     the window's icon the installed one; a picture of that window is left
+#     in BUILD_DIR/package-check/window.png.
+# Usage: packaging/check_package.sh BUILD_DIR
+set -euo pipefail
+
+build=$(cd "${1:?usage: check_package.sh BUILD_DIR}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+arch=$(dpkg --print-architecture)
+deb="$build/package/vovorev_${version}_${arch}.deb"
+work="$build/package-check"
+problems=0
+pids=()
+
+fail() { echo "check_package: $*" >&2; problems=$((problems + 1)); }
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+[ -n "$version" ] || { echo "check_package: no project version in $build/CMakeCache.txt" >&2; exit 1; }
+[ -f "$deb" ] || { echo "check_package: $deb is missing: run make package" >&2; exit 1; }
+for tool in dpkg-deb lintian desktop-file-validate man lexgrog Xvfb xdotool xwd convert; do
+  command -v "$tool" >/dev/null || { echo "check_package: $tool is missing: run tools/setup.sh" >&2; exit 1; }
+done
+rm -rf "$work"
+mkdir -p "$work"
+echo "check_package: $deb"
+
+# ---- control fields
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = vovorev ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', the project's is $version"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
+depends=$(field Depends)
+for dep in libsdl2-2.0-0 libpng16-16 hershey-fonts-data; do
+  grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
+done
+
+# ---- the file list against what the install puts down
+DESTDIR="$work/installed" cmake --install "$build" --prefix /usr >/dev/null
+(cd "$work/installed" && find . -type f -o -type l | sed 's|^\./|/|' | sort) >"$work/installed.list"
+dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./|/|' | sort >"$work/package.list"
+if ! diff -u "$work/installed.list" "$work/package.list" >"$work/list.diff"; then
+  fail "the package's files are not what cmake --install installs:"
+  cat "$work/list.diff" >&2
+fi
+required=(
+  /usr/bin/vovorev
+  /usr/share/applications/vovorev.desktop
+  /usr/share/man/man6/vovorev.6.gz
+  /usr/share/doc/vovorev/README.md
+  /usr/share/doc/vovorev/script-format.md
+  /usr/share/doc/vovorev/LICENSE
+  /usr/share/doc/vovorev/copyright
+  /usr/share/doc/vovorev/changelog.gz
+)
+for size in 16 32 48 64 128 256; do required+=("/usr/share/icons/hicolor/${size}x${size}/apps/vovorev.png"); done
+for f in "${required[@]}"; do
+  grep -qxF "$f" "$work/package.list" || fail "the package lacks $f"
+done
+# Anything else only in the program's own folders (a host module in lib/).
+outside=$(grep -Ev '^/usr/(bin/vovorev|share/applications/vovorev\.desktop|share/icons/hicolor/[0-9]+x[0-9]+/apps/vovorev\.png|share/man/man6/vovorev\.6\.gz|share/doc/vovorev/[^/]+|share/vovorev/.+|lib/([^/]+/)?vovorev/[^/]+)$' \
+  "$work/package.list" || true)
+[ -z "$outside" ] || fail "files outside the program's folders: $outside"
+
+# ---- lintian: errors fail, the rest is shown
+echo "check_package: lintian"
+lintian --fail-on none --display-info "$deb" 2>&1 | grep -v 'running with root privileges' >"$work/lintian.txt" || true
+cat "$work/lintian.txt"
+! grep -q '^E: ' "$work/lintian.txt" || fail "lintian reports errors"
+
+# ---- the unpacked package
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+desktop="$root/usr/share/applications/vovorev.desktop"
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+icon_name=$(sed -n 's/^Icon=//p' "$desktop")
+[ -x "$root/usr/bin/${exec_line%% *}" ] || fail "Exec=$exec_line is not a program in /usr/bin"
+[ -f "$root/usr/share/icons/hicolor/48x48/apps/$icon_name.png" ] || fail "Icon=$icon_name is not an installed icon"
+
+man_page="$root/usr/share/man/man6/vovorev.6.gz"
+man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$man_page" 2>&1 >"$work/man.txt") || fail "man cannot format the manual page"
+[ -z "$man_warnings" ] || fail "man --warnings: $man_warnings"
+lexgrog "$man_page" | grep -q 'vovorev - ' || fail "lexgrog finds no NAME line in the manual page"
+grep -q "vovorev $version" "$work/man.txt" || fail "the manual page does not give version $version"
+for section in SYNOPSIS OPTIONS ENVIRONMENT KEYS FILES 'EXIT STATUS' EXAMPLES; do
+  grep -q "^$section" "$work/man.txt" || fail "the manual page has no $section"
+done
+changelog_version=$(zcat "$root/usr/share/doc/vovorev/changelog.gz" | sed -n '1s/^vovorev (\([^)]*\)).*/\1/p')
+[ "$changelog_version" = "$version" ] || fail "the changelog's last entry is '$changelog_version', not $version"
+
+# Headless: every run in a folder of its own, with no font file in it.
+program="$root/usr/bin/vovorev"
+run_script() {  # $1: name, $2: the script's text, $3: wanted status
+  local dir="$work/run-$1" status=0
+  mkdir -p "$dir"
+  printf '%b' "$2" >"$dir/run.vsc"
+  (cd "$dir" && VOVOREV_SCRIPT=run.vsc "$program" >"$dir/out.txt" 2>&1) || status=$?
+  [ "$status" -eq "$3" ] || { fail "headless run '$1' ended with status $status, wanted $3:"; cat "$dir/out.txt" >&2; }
+}
+# The manual page's example: maximise, check the title bar, a picture.
+run_script example 'click 477 125\nexpect 320 25 1\nsnap max.png\nkey alt+f4\n' 0
+[ -s "$work/run-example/max.png" ] || fail "the example's snap wrote no picture"
+# A stroke of the "C" of "Close" in the system menu: black in the Hershey
+# font, menu grey where a font without strokes was read instead.
+stroke='click 143 125\nexpect 154 320 %s\nkey esc\nkey alt+f4\n'
+run_script system-font "$(printf "$stroke" 0)" 0
+blank_font() { for _ in $(seq 96); do echo ' 3199  1JZ'; done; }
+mkdir -p "$root/usr/share/vovorev"
+blank_font >"$root/usr/share/vovorev/rowmant.jhf"
+run_script data-folder-font "$(printf "$stroke" 7)" 0
+rm "$root/usr/share/vovorev/rowmant.jhf"
+blank_font >"$root/usr/bin/rowmant.jhf"
+run_script beside-executable-font "$(printf "$stroke" 7)" 0
+rm "$root/usr/bin/rowmant.jhf"
+rmdir "$root/usr/share/vovorev"
+
+# ---- in a window, started as the desktop starts it: the Exec line on a
+# PATH that finds the unpacked program first
+echo "check_package: in Xvfb"
+exec 3>"$work/xvfb.display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/xvfb.display" ] && break; sleep 0.05; done
+display=":$(head -n1 "$work/xvfb.display")"
+[ "$display" != ":" ] || { fail "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
+export DISPLAY="$display"
+unset WAYLAND_DISPLAY
+(cd "$work" && PATH="$root/usr/bin:$PATH" SDL_VIDEODRIVER=x11 VOVOREV_SCALE=1 exec $exec_line) \
+  >"$work/window.log" 2>&1 &
+program_pid=$!
+pids+=("$program_pid")
+window=$(timeout 10 xdotool search --sync --onlyvisible --name 'Vovorev 1 - TALVERNIQUADORE' | head -n1) || true
+if [ -z "$window" ]; then
+  fail "no window appeared: $(cat "$work/window.log")"
+else
+  # At scale 1 window pixels are screen pixels: wait for the title bar's
+  # blue, then keep the picture.
+  title=
+  for _ in $(seq 100); do
+    if xwd -silent -id "$window" -out "$work/window.xwd" 2>/dev/null; then
+      title=$(convert "$work/window.xwd" -format '%[hex:p{320,125}]' info: 2>/dev/null || true)
+      [ "${title^^}" = 5555FF ] && break
+    fi
+    sleep 0.05
+  done
+  [ "${title^^}" = 5555FF ] || fail "the window does not show the title bar (pixel (320, 125) is '$title')"
+  convert "$work/window.xwd" "PNG24:$work/window.png" || fail "no picture of the window"
+  python_xlib=/usr/bin/python3
+  [ -x "$python_xlib" ] || python_xlib=python3
+  "$python_xlib" "$here/window_icon_matches.py" "$window" \
+    "$root/usr/share/icons/hicolor/64x64/apps/vovorev.png" || fail "the window's icon is not the installed one"
+  # No window manager hands out the keyboard: give it to the window.
+  xdotool windowfocus --sync "$window" && xdotool key alt+F4 || fail "xdotool could not type Alt+F4"
+  for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
+  if kill -0 "$program_pid" 2>/dev/null; then
+    fail "the window's program was still running 5 s after Alt+F4"
+  else
+    status=0
+    wait "$program_pid" || status=$?
+    [ "$status" -eq 0 ] || fail "the window's program ended with status $status after Alt+F4: $(cat "$work/window.log")"
+  fi
+fi
+
+if [ "$problems" -ne 0 ]; then
+  echo "check_package: $problems problem(s)" >&2
+  exit 1
+fi
+echo "check_package: all checks passed"
