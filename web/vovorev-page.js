@@ -42,10 +42,9 @@
   // and the keys, at any scale (pixels stay sharp); "whole pixels" keeps to
   // whole scales of at least 1 instead.
   function fitCanvas() {
-    const full = document.fullscreenElement === stage;
     const gap = 8;
-    let width = stage.clientWidth - (full ? 0 : 2 * gap);
-    let height = window.innerHeight - (full ? 0 : bar.offsetHeight + gap);
+    let width = stage.clientWidth - 2 * gap;
+    let height = window.innerHeight - bar.offsetHeight - gap;
     let keysWidth = 0;
     if (!keys.hidden) {
       // Under the screen, or beside it on a phone on its side.
@@ -98,15 +97,17 @@
   keys.addEventListener('contextmenu', event => event.preventDefault());
 
   // ---- full screen -----------------------------------------------------------
-  // The screen and the keys fill the display. There, Esc goes to the program
+  // The page fills the display, the screen as large as fits beside the bar
+  // (which keeps the way back) and the keys. There, Esc goes to the program
   // where the browser allows it (Keyboard Lock); holding Esc still leaves.
-  if (!stage.requestFullscreen) fullscreen.hidden = true;
+  const page = document.documentElement;
+  if (!page.requestFullscreen) fullscreen.hidden = true;
   fullscreen.addEventListener('click', () => {
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-    else stage.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
+    else page.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
   });
   document.addEventListener('fullscreenchange', () => {
-    const full = document.fullscreenElement === stage;
+    const full = document.fullscreenElement !== null;
     fullscreen.textContent = full ? 'Leave full screen' : 'Full screen';
     fullscreen.setAttribute('aria-pressed', String(full));
     if (navigator.keyboard && navigator.keyboard.lock) {
