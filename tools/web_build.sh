@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the program for the browser with Debian's emscripten: the served
-# site (page, program, wasm) ends up in BUILD_DIR/site.
+# site (page, program, wasm) ends up in BUILD_DIR/site. The page is
+# downloaded by every visitor, so it is built for size (-Oz).
 #   tools/web_build.sh [BUILD_DIR]      (default build-web)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build-web}"
 . tools/web_env.sh
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
-fi
+# Configured every time (it takes a moment), so that a folder made by an
+# older version of this script gets today's build type and flags.
+emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel "-DCMAKE_CXX_FLAGS_MINSIZEREL=-Oz -DNDEBUG" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 echo "web: the page is in $build/site (make serve shows it)"

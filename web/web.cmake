@@ -1,18 +1,36 @@
 # The browser build (included from CMakeLists.txt under emcmake): links the
 # program for a page and lays out the served site in ${CMAKE_BINARY_DIR}/site.
+# tools/web_build.sh configures it for size (MinSizeRel, -Oz).
 set(VOVOREV_WEB_SITE ${CMAKE_BINARY_DIR}/site)
 set(VOVOREV_WEB_FONT /usr/share/hershey-fonts/rowmant.jhf)
 if(NOT EXISTS ${VOVOREV_WEB_FONT})
   message(FATAL_ERROR "${VOVOREV_WEB_FONT} is missing: install hershey-fonts-data")
 endif()
 
+# Only what may be on the stack while the host sleeps is rewritten for
+# ASYNCIFY: the program's own procedures, the devices' input requests and the
+# browser host's poll and wait. The analysis finds those by itself; what it
+# would add only because it makes an indirect call that can never reach a
+# sleep (the C++ runtime, printf, the page's event callbacks, which only
+# queue) is kept out, which halves what ASYNCIFY adds to the .wasm.
+set(VOVOREV_WEB_NEVER_SLEEPS
+  "std::*" "__cxxabiv1::*" "operator new*"
+  "printf_core" "iprintf" "out" "pad" "pop_arg" "fflush" "dynCall_*"
+  "platform::(anonymous namespace)::BrowserHost::on_*"
+  "platform::(anonymous namespace)::BrowserHost::queue*"
+  "platform::(anonymous namespace)::BrowserHost::open*"
+  "vovorev_pointer" "vovorev_picture")
+list(JOIN VOVOREV_WEB_NEVER_SLEEPS "\",\"" never_sleeps)
+
 set_target_properties(vovorev PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${VOVOREV_WEB_SITE}
   SUFFIX ".js")
 target_link_options(vovorev PRIVATE
+  -Oz
   # The program's polling loops stay as they are: the host sleeps inside them.
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=65536
+  "-sASYNCIFY_REMOVE=[\"${never_sleeps}\"]"
   # One factory, createVovorev(), so that the page can start the program again.
   -sMODULARIZE=1
   -sEXPORT_NAME=createVovorev
@@ -23,6 +41,12 @@ target_link_options(vovorev PRIVATE
   -sEXPORTED_FUNCTIONS=_main
   -sEXPORTED_RUNTIME_METHODS=ccall
   -sALLOW_MEMORY_GROWTH=1
+  # Smaller than the default allocator; the program allocates little.
+  -sMALLOC=emmalloc
+  -sSUPPORT_LONGJMP=0
+  -sTEXTDECODER=2
+  -sDYNAMIC_EXECUTION=0
+  "-sINCOMING_MODULE_JS_API=[\"print\",\"printErr\",\"stdin\",\"stdout\",\"onAbort\"]"
   # The stroked font, where the program looks for it on a Debian system.
   "SHELL:--embed-file ${VOVOREV_WEB_FONT}@${VOVOREV_WEB_FONT}")
 set_property(TARGET vovorev APPEND PROPERTY LINK_DEPENDS ${VOVOREV_WEB_FONT})

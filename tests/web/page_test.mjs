@@ -1,7 +1,12 @@
 // Drives the browser build in a headless Chromium (the one on PATH; nothing
 // is downloaded): serves the built site on 127.0.0.1, loads the page, checks
 // the canvas pixels through the window's states, ends the program and starts
-// it again, and measures the idle page's CPU against a blank page.
+// it again, and measures the idle page's CPU against a blank page. Then the
+// page on common screens (two laptops, a phone upright and on its side, with
+// touch): the screen fits, the caption buttons and the on-screen keys work,
+// pixels match the tables the other hosts are checked against; pointer
+// mapping at several scales; full screen; "Save picture"; the failure path.
+// Pictures of the page at each viewport go to SHOTS_DIR when it is set.
 //
 //   node page_test.mjs SITE_DIR
 //
@@ -11,6 +16,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { serveDirectory } from './static_server.mjs';
+import { tables, spots, menuRowPoint } from './shared_tables.mjs';
 
 const site = path.resolve(process.argv[2] ?? 'build-web/site');
 const kWidth = 640;
@@ -154,8 +160,9 @@ async function quickClickScreen(page, x, y) {
       clientX: box.left + ((sx + 0.5) * box.width) / width,
       clientY: box.top + ((sy + 0.5) * box.height) / height,
     };
-    canvas.dispatchEvent(new MouseEvent('mousedown', { ...at, buttons: 1 }));
-    canvas.dispatchEvent(new MouseEvent('mouseup', { ...at, buttons: 0 }));
+    const pointer = { ...at, pointerId: 1, pointerType: 'mouse', isPrimary: true };
+    canvas.dispatchEvent(new PointerEvent('pointerdown', { ...pointer, buttons: 1 }));
+    canvas.dispatchEvent(new PointerEvent('pointerup', { ...pointer, buttons: 0 }));
   }, [x, y, kWidth, kHeight]);
 }
 
@@ -172,6 +179,397 @@ async function setHidden(page, hidden) {
     }
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
+}
+
+
+async function canvasLook(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const style = getComputedStyle(canvas);
+    const box = canvas.getBoundingClientRect();
+    return {
+      left: box.left, top: box.top, width: box.width, height: box.height,
+      rendering: style.imageRendering, cursor: style.cursor,
+      viewWidth: document.documentElement.clientWidth, viewHeight: window.innerHeight,
+    };
+  });
+}
+
+// The client point at the middle of a screen pixel.
+async function clientPoint(page, x, y) {
+  const box = await page.locator('#screen').boundingBox();
+  return { x: box.x + ((x + 0.5) * box.width) / kWidth, y: box.y + ((y + 0.5) * box.height) / kHeight };
+}
+
+// Rows of a shared table hold on the canvas, but for those the arrow may
+// cover (its 11 x 19 box at `pointer`).
+function tableRows(rows, pointer) {
+  const arrows = pointer ? [pointer, spots.kCentre] : [spots.kCentre];
+  const covered = r => arrows.some(p => r.x >= p.x && r.x < p.x + 11 && r.y >= p.y && r.y < p.y + 19);
+  return rows.filter(r => !covered(r)).map(r => [r.x, r.y, r.rgb]);
+}
+
+async function tableHolds(page, rows, pointer, timeoutMs = 5000) {
+  const result = await pixelsBecome(page, tableRows(rows, pointer), timeoutMs);
+  if (result === true) return true;
+  // Name the rows that failed, as the C++ tests do.
+  const named = [];
+  for (const r of rows) {
+    const actual = await pixel(page, r.x, r.y);
+    if (!same(actual, r.rgb) && tableRows([r], pointer).length) named.push(`${r.what} (${r.x}, ${r.y}) is ${show(actual)}`);
+  }
+  return named.join('; ') || result;
+}
+
+// A tap (touch) or a click (mouse) at a screen pixel; the arrow is left there.
+async function tapScreen(page, touch, x, y) {
+  const at = await clientPoint(page, x, y);
+  if (touch) await page.touchscreen.tap(at.x, at.y);
+  else await page.mouse.click(at.x, at.y);
+  return { x, y };
+}
+
+// Presses at the middle of screen pixel (x, y) at the canvas's scale;
+// `inside` says whether the pixel is the maximise button's, which then
+// shows pushed in.
+const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+async function pointerMapping(page) {
+  const pushed = [[467, 117, BLACK]];
+  const raised = [[467, 117, WHITE], [490, 117, WHITE], [447, 125, WHITE]];
+  for (const scale of [0.6, 1, 1.5, 2, 2.25]) {
+    await page.evaluate(s => {
+      const canvas = document.getElementById('screen');
+      canvas.style.width = `${640 * s}px`;
+      canvas.style.height = `${480 * s}px`;
+    }, scale);
+    await check(`at scale ${scale} a press hits exactly the maximise button's edge columns 467 and 487, not 466 or 488`, async () => {
+      for (const [x, inside] of [[467, true], [487, true], [466, false], [488, false]]) {
+        const at = await clientPoint(page, x, 125);
+        await page.mouse.click(at.x, at.y);
+        if (!inside) {
+          await sleep(300);
+          const normal = await tableHolds(page, tables.normal, { x, y: 125 }, 0);
+          if (normal !== true) return `a click at column ${x} changed the window: ${normal}`;
+          continue;
+        }
+        const maximised = await tableHolds(page, tables.maximised, { x, y: 125 });
+        if (maximised !== true) return `a click at column ${x}: ${maximised}`;
+        const restore = await clientPoint(page, spots.kMaximisedRestore.x, spots.kMaximisedRestore.y);
+        await page.mouse.click(restore.x, restore.y);
+        const normal = await tableHolds(page, tables.normal, spots.kMaximisedRestore);
+        if (normal !== true) return `restored after column ${x}: ${normal}`;
+      }
+      return tableHolds(page, tables.normal, spots.kMaximisedRestore);
+    });
+  }
+  // Back to the page's own fit.
+  await page.evaluate(() => window.dispatchEvent(new Event('resize')));
+}
+
+
+// ---- the page on common screens ---------------------------------------------
+const kViewports = [
+  { name: 'laptop 1366 x 768', viewport: { width: 1366, height: 768 }, touch: false },
+  { name: 'laptop 1920 x 970', viewport: { width: 1920, height: 970 }, touch: false },
+  { name: 'phone upright 390 x 844', viewport: { width: 390, height: 844 }, touch: true },
+  { name: 'phone on its side 844 x 390', viewport: { width: 844, height: 390 }, touch: true },
+];
+
+async function pacingInit(context) {
+  await context.addInitScript(() => {
+    window.pacingLog = { timeouts: [], frames: 0 };
+    const setTimeoutOriginal = window.setTimeout;
+    window.setTimeout = function (callback, delay, ...rest) {
+      window.pacingLog.timeouts.push(Number(delay) || 0);
+      return setTimeoutOriginal.call(this, callback, delay, ...rest);
+    };
+    const requestFrameOriginal = window.requestAnimationFrame;
+    window.requestAnimationFrame = function (callback) {
+      window.pacingLog.frames += 1;
+      return requestFrameOriginal.call(this, callback);
+    };
+  });
+}
+
+// Presses one of the on-screen keys as the user would: a tap or a click.
+async function pressKey(page, touch, label) {
+  const button = page.locator('#keys button', { hasText: new RegExp(`^${label.replace(/[+]/g, '\\+')}$`) });
+  const box = await button.boundingBox();
+  if (!box) throw new Error(`no on-screen key ${label}`);
+  if (touch) await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  else await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+// Alt+F1 from the key row opens the menu. OLD BEHAVIOUR ONLY: a program that
+// still waits for a counted release after Alt+F1 (icon pushed in, no panel)
+// gets one tap on the icon; a program that opens the menu at once needs none.
+async function openMenuByKey(page, touch, menuTable, icon, iconCorner) {
+  await pressKey(page, touch, 'Alt+F1');
+  const opened = await tableHolds(page, menuTable, null, 2000);
+  if (opened === true) return true;
+  if ((await pixelsBecome(page, [[iconCorner.x, iconCorner.y, BLACK]], 0)) === true) {
+    await tapScreen(page, touch, icon.x, icon.y);  // OLD BEHAVIOUR ONLY
+    return tableHolds(page, menuTable, icon);
+  }
+  return opened;
+}
+
+// A finger held, through the DevTools protocol (the page sees real touches).
+async function touchAt(cdp, type, point) {
+  await cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{ x: point.x, y: point.y, id: 1 }],
+  });
+}
+
+async function viewportRun(browser, base, view, blankCpu) {
+  const context = await browser.newContext({
+    viewport: view.viewport, hasTouch: view.touch, isMobile: view.touch, deviceScaleFactor: view.touch ? 3 : 1,
+  });
+  await pacingInit(context);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', error => errors.push(String(error)));
+  const touch = view.touch;
+  const what = text => `${view.name}: ${text}`;
+  try {
+    await page.goto(`${base}/index.html`);
+    await check(what('the normal state matches its table'), () => tableHolds(page, tables.normal, null, 15000));
+
+    await check(what(touch ? 'the on-screen keys show by themselves on a touch screen' : 'the on-screen keys show when asked for'), async () => {
+      if (!touch) await page.locator('#show-keys').check();
+      await page.locator('#screen').focus();
+      return page.locator('#keys').isVisible();
+    });
+
+    await check(what('the whole screen is inside the viewport'), async () => {
+      await sleep(100);
+      const look = await canvasLook(page);
+      const right = look.left + look.width;
+      const bottom = look.top + look.height;
+      if (look.left < 0 || look.top < 0 || right > look.viewWidth + 0.01 || bottom > look.viewHeight + 0.01)
+        return `the canvas spans (${look.left}, ${look.top}) to (${right}, ${bottom}) in ${look.viewWidth} x ${look.viewHeight}`;
+      if (Math.abs(look.width / look.height - kWidth / kHeight) > 0.005) return `${look.width} x ${look.height} is not 4 : 3`;
+      // As large as fits: the width or the height is used up (up to the bar and the keys).
+      return look.width >= look.viewWidth - 400 || look.height >= look.viewHeight - 200 || `only ${look.width} x ${look.height}`;
+    });
+
+    await check(what('every on-screen key is at least 40 x 40 CSS pixels and inside the viewport'), async () => {
+      const boxes = await page.evaluate(() => Array.from(document.querySelectorAll('#keys button'), b => {
+        const r = b.getBoundingClientRect();
+        return { label: b.textContent, width: r.width, height: r.height, bottom: r.bottom, right: r.right };
+      }));
+      const small = boxes.filter(b => b.width < 40 || b.height < 40);
+      if (small.length) return small.map(b => `${b.label} is ${b.width} x ${b.height}`).join('; ');
+      const out = boxes.filter(b => b.bottom > view.viewport.height || b.right > view.viewport.width);
+      return out.length === 0 || `${out.map(b => b.label).join(', ')} outside the viewport`;
+    });
+
+    // Idle with the key row shown.
+    await sleep(1000);
+    await page.evaluate(() => { window.pacingLog = { timeouts: [], frames: 0 }; });
+    const cpu = await idleCpu(3);
+    const pacing = await page.evaluate(() => window.pacingLog);
+    const shortest = pacing.timeouts.length ? Math.min(...pacing.timeouts) : null;
+    console.log(`web: ${view.name}, idle 3 s with the keys shown: ${pacing.timeouts.length} timers` +
+                `${shortest === null ? '' : ` (shortest ${shortest} ms)`}, ${pacing.frames} animation frames,` +
+                ` CPU ${cpu.toFixed(2)} % against the blank page's ${blankCpu.toFixed(2)} %`);
+    await check(what('the idle page sleeps at least 16 ms at a time, presents nothing and does not spin'), () => {
+      if (shortest !== null && shortest < 16) return `a timer of ${shortest} ms`;
+      if (pacing.frames !== 0) return `${pacing.frames} animation frames for an unchanged screen`;
+      return cpu - blankCpu < 25 || `${(cpu - blankCpu).toFixed(1)} % of a core above the blank page`;
+    });
+
+    // Each caption button and the icon, in each state.
+    const steps = [
+      ['maximise', spots.kNormalMaximise, tables.maximised],
+      ['the maximised icon', spots.kMaximisedIcon, tables.maximisedMenu, 'Esc', tables.maximised],
+      ['restore', spots.kMaximisedRestore, tables.normal],
+      ['minimise', spots.kNormalMinimise, tables.minimised],
+      ['the minimised icon', spots.kMinimisedIcon, tables.minimisedMenu, 'Esc', tables.minimised],
+      ['maximise from the strip', spots.kMinimisedMaximise, tables.maximised],
+      ['minimise from the maximised window', spots.kMaximisedMinimise, tables.minimised],
+      ['restore from the strip', spots.kMinimisedRestore, tables.normal],
+      ['the normal icon', { x: 143, y: 125 }, tables.normalMenu, 'Esc', tables.normal],
+    ];
+    for (const [name, at, table, key, after] of steps) {
+      await check(what(`${touch ? 'a tap' : 'a click'} on ${name}`), async () => {
+        const pointer = await tapScreen(page, touch, at.x, at.y);
+        const seen = await tableHolds(page, table, pointer);
+        if (seen !== true || !key) return seen;
+        await pressKey(page, touch, key);
+        const back = await tableHolds(page, after, pointer);
+        return back === true ? true : `after ${key}: ${back}`;
+      });
+    }
+
+    await check(what(touch ? 'a finger held on maximise keeps it pushed in until it lifts' :
+      'a button held on maximise keeps it pushed in until it is let go'), async () => {
+      const on = await clientPoint(page, spots.kNormalMaximise.x, spots.kNormalMaximise.y);
+      const cdp = touch ? await context.newCDPSession(page) : null;
+      if (touch) await touchAt(cdp, 'touchStart', on);
+      else { await page.mouse.move(on.x, on.y); await page.mouse.down(); }
+      const pushed = await pixelsBecome(page, [[467, 117, BLACK]]);
+      await sleep(400);
+      const still = await pixelsBecome(page, [[467, 117, BLACK]], 0);
+      if (touch) await touchAt(cdp, 'touchEnd', on);
+      else await page.mouse.up();
+      if (pushed !== true) return `not pushed in: ${pushed}`;
+      if (still !== true) return 'raised again while still held';
+      const maximised = await tableHolds(page, tables.maximised, spots.kNormalMaximise);
+      if (maximised !== true) return `let go: ${maximised}`;
+      const pointer = await tapScreen(page, touch, spots.kMaximisedRestore.x, spots.kMaximisedRestore.y);
+      return tableHolds(page, tables.normal, pointer);
+    });
+    await check(what(touch ? 'a finger dragged over the window moves the arrow with it' :
+      'a drag over the window moves the arrow with it'), async () => {
+      const from = await clientPoint(page, 300, 250);
+      const to = await clientPoint(page, 350, 280);
+      const cdp = touch ? await context.newCDPSession(page) : null;
+      if (touch) await touchAt(cdp, 'touchStart', from);
+      else { await page.mouse.move(from.x, from.y); await page.mouse.down(); }
+      const first = await pixelsBecome(page, [[300, 251, BLACK]]);
+      if (touch) await touchAt(cdp, 'touchMove', to);
+      else await page.mouse.move(to.x, to.y);
+      const moved = await pixelsBecome(page, [[350, 281, BLACK], [300, 251, WHITE]]);
+      if (touch) await touchAt(cdp, 'touchEnd', to);
+      else await page.mouse.up();
+      if (first !== true) return `no arrow where the finger came down: ${first}`;
+      return moved === true || `the arrow did not follow: ${moved}`;
+    });
+    // The icon's top-left corner per state: black while it is pushed in.
+    const corner = { normal: { x: 138, y: 117 }, minimised: { x: 220, y: 452 } };
+    await check(what('the on-screen keys: Alt+F1 opens the menu, a tap on "Minimize" minimises'), async () => {
+      const normal = await tableHolds(page, tables.normal);
+      if (normal !== true) return `not the normal window to begin with: ${normal}`;
+      const opened = await openMenuByKey(page, touch, tables.normalMenu, { x: 143, y: 125 }, corner.normal);
+      if (opened !== true) return `Alt+F1: ${opened}`;
+      const row = menuRowPoint('normal', 'Minimize');
+      const pointer = await tapScreen(page, touch, row.x, row.y);
+      return tableHolds(page, tables.minimised, pointer);
+    });
+    await check(what('the on-screen keys: Alt+F1 then N minimises'), async () => {
+      const pointer = await tapScreen(page, touch, spots.kMinimisedRestore.x, spots.kMinimisedRestore.y);
+      const normal = await tableHolds(page, tables.normal, pointer);
+      if (normal !== true) return `restore: ${normal}`;
+      const opened = await openMenuByKey(page, touch, tables.normalMenu, { x: 143, y: 125 }, corner.normal);
+      if (opened !== true) return `Alt+F1: ${opened}`;
+      await pressKey(page, touch, 'N');
+      return tableHolds(page, tables.minimised, pointer);
+    });
+    await check(what('the on-screen keys: Alt+F1 then Esc puts the menu away'), async () => {
+      const opened = await openMenuByKey(page, touch, tables.minimisedMenu, spots.kMinimisedIcon, corner.minimised);
+      if (opened !== true) return `Alt+F1: ${opened}`;
+      await pressKey(page, touch, 'Esc');
+      return tableHolds(page, tables.minimised, spots.kMinimisedIcon);
+    });
+    await check(what('the on-screen keys kept the focus on the canvas'), async () => {
+      const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+      return focused === 'screen' || `the focus is on ${focused || 'the page'}`;
+    });
+    if (process.env.SHOTS_DIR) {
+      fs.mkdirSync(process.env.SHOTS_DIR, { recursive: true });
+      const file = path.join(process.env.SHOTS_DIR, `page-${view.viewport.width}x${view.viewport.height}.png`);
+      await page.screenshot({ path: file });
+      console.log(`web: ${view.name}: picture in ${file}`);
+    }
+    await check(what('the on-screen Alt+F4 ends the program with status 0'), async () => {
+      await pressKey(page, touch, 'Alt+F4');
+      await page.waitForSelector('body[data-state="ended"]', { timeout: 5000 });
+      const status = await page.evaluate(() => document.body.dataset.status);
+      return status === '0' || `status ${status}`;
+    });
+    await check(what('no errors'), () => errors.length === 0 || errors.join('; '));
+  } finally {
+    await context.close();
+  }
+}
+
+// Full screen, "Save picture" and the failure path, on a laptop's screen.
+async function pageControls(browser, base) {
+  const context = await browser.newContext({ viewport: { width: 1366, height: 768 }, acceptDownloads: true });
+  const page = await context.newPage();
+  try {
+    await page.goto(`${base}/index.html`);
+    await tableHolds(page, tables.normal, null, 15000);
+
+    await check('the icon of the page is drawn from the screen', async () => {
+      await page.waitForFunction(() => document.querySelector('link[rel="icon"]').href.startsWith('data:image/png'), null, { timeout: 5000 });
+      const size = await page.evaluate(() => new Promise(resolve => {
+        const image = new Image();
+        image.onload = () => resolve([image.width, image.height]);
+        image.src = document.querySelector('link[rel="icon"]').href;
+      }));
+      return size[0] === size[1] && size[0] >= 32 || `the icon is ${size.join(' x ')}`;
+    });
+
+    await check('the full-screen button enters full screen, the canvas fits, and leaves again', async () => {
+      await page.locator('#fullscreen').click();
+      await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+      await sleep(200);
+      const look = await canvasLook(page);
+      const pressed = await page.locator('#fullscreen').getAttribute('aria-pressed');
+      await page.locator('#fullscreen').click();
+      await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
+      if (pressed !== 'true') return `aria-pressed is ${pressed} in full screen`;
+      if (look.top < 0 || look.top + look.height > look.viewHeight + 0.01) return `the canvas spans ${look.top} to ${look.top + look.height}`;
+      const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+      return focused === 'screen' || `the focus is on ${focused}`;
+    });
+
+    await check('"Save picture" downloads a 640 x 480 PNG equal to the canvas without the arrow', async () => {
+      // The arrow over the client area, so that it shows on the canvas.
+      const at = await clientPoint(page, 300, 250);
+      await page.mouse.move(at.x, at.y);
+      await pixelsBecome(page, [[300, 251, BLACK]]);
+      const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#save').click()]);
+      const file = await download.path();
+      const bytes = fs.readFileSync(file);
+      const result = await page.evaluate(async data => {
+        const blob = new Blob([new Uint8Array(data)], { type: 'image/png' });
+        const image = await createImageBitmap(blob);
+        const off = new OffscreenCanvas(image.width, image.height);
+        const draw = off.getContext('2d');
+        draw.drawImage(image, 0, 0);
+        const saved = draw.getImageData(0, 0, image.width, image.height).data;
+        const shown = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+        let differ = 0;
+        let outsideArrow = 0;
+        for (let i = 0; i < shown.length; i += 4) {
+          if (saved[i] === shown[i] && saved[i + 1] === shown[i + 1] && saved[i + 2] === shown[i + 2]) continue;
+          differ += 1;
+          const x = (i / 4) % 640;
+          const y = Math.floor(i / 4 / 640);
+          if (x < 300 || x >= 311 || y < 250 || y >= 269) outsideArrow += 1;
+        }
+        return { width: image.width, height: image.height, differ, outsideArrow, under: Array.from(saved.slice((251 * 640 + 300) * 4, (251 * 640 + 300) * 4 + 3)) };
+      }, Array.from(bytes));
+      if (bytes.subarray(1, 4).toString() !== 'PNG') return 'not a PNG';
+      if (result.width !== 640 || result.height !== 480) return `${result.width} x ${result.height}`;
+      if (result.outsideArrow !== 0) return `${result.outsideArrow} pixels differ outside the arrow`;
+      if (result.differ === 0) return 'the arrow is in the picture';
+      return same(result.under, WHITE) || `under the arrow the picture has ${show(result.under)}`;
+    });
+  } finally {
+    await context.close();
+  }
+
+  // No 2D context to draw on: the program's start-up failure, as it wrote it.
+  const failing = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+  await failing.addInitScript(() => { HTMLCanvasElement.prototype.getContext = () => null; });
+  const failPage = await failing.newPage();
+  try {
+    await failPage.goto(`${base}/index.html`);
+    await check('the failure path shows both texts, the prompt without a line break, and status 1', async () => {
+      await failPage.waitForSelector('body[data-state="ended"]', { timeout: 10000 });
+      const status = await failPage.evaluate(() => document.body.dataset.status);
+      const text = await failPage.locator('#output').innerText();
+      if (!/^Graphics error: .+\nPress any key to halt:$/.test(text)) return `the page shows ${JSON.stringify(text)}`;
+      return status === '1' || `status ${status}`;
+    });
+  } finally {
+    await failing.close();
+  }
 }
 
 // ---- the run --------------------------------------------------------------
@@ -233,19 +631,22 @@ async function main() {
       return focused === 'screen' || `the focus is on ${focused}`;
     });
 
-    await check('the canvas is scaled by a whole number with sharp pixels and no page pointer', async () => {
-      const look = await page.evaluate(() => {
-        const canvas = document.getElementById('screen');
-        const style = getComputedStyle(canvas);
-        const box = canvas.getBoundingClientRect();
-        return { width: box.width, height: box.height, rendering: style.imageRendering, cursor: style.cursor };
-      });
-      const scale = look.width / kWidth;
-      if (!Number.isInteger(scale) || scale < 1 || look.height !== kHeight * scale)
-        return `the canvas is ${look.width} x ${look.height} CSS pixels`;
+    await check('the canvas fills the view at 4 : 3 with sharp pixels and no page pointer', async () => {
+      const look = await canvasLook(page);
       if (look.rendering !== 'pixelated') return `image-rendering is ${look.rendering}`;
       if (look.cursor !== 'none') return `cursor is ${look.cursor}`;
-      return scale === 2 || `scale ${scale}, expected 2 in a 1400 x 1100 view`;
+      if (Math.abs(look.width / look.height - kWidth / kHeight) > 0.005) return `${look.width} x ${look.height} is not 4 : 3`;
+      return look.width > 2 * kWidth || `${look.width} CSS pixels wide in a 1400 x 1100 view`;
+    });
+
+    await check('"whole pixels" keeps a whole scale, and the choice is kept for the next visit', async () => {
+      await page.locator('#whole-pixels').check();
+      const look = await canvasLook(page);
+      const kept = await page.evaluate(() => localStorage.getItem('vovorev.wholePixels'));
+      await page.locator('#whole-pixels').uncheck();
+      await page.locator('#screen').focus();
+      if (look.width !== 2 * kWidth || look.height !== 2 * kHeight) return `${look.width} x ${look.height} CSS pixels`;
+      return kept === '1' || `localStorage holds ${kept}`;
     });
 
     await check('the context menu is blocked over the canvas', () =>
@@ -277,6 +678,8 @@ async function main() {
     // itself is a figure to report, not a pass mark on a shared machine.
     await check('the idle program does not spin', () =>
       above < 25 || `the page used ${above.toFixed(1)} % of a core more than a blank page`);
+
+    await pointerMapping(page);
 
     // The caption's maximise button, pressed and released within the same
     // task (well inside one millisecond): both must count.
@@ -346,6 +749,9 @@ async function main() {
     });
 
     await check('the page raised no errors', () => pageErrors.length === 0 || pageErrors.join('; '));
+
+    for (const view of kViewports) await viewportRun(browser, base, view, blankCpu);
+    await pageControls(browser, base);
   } finally {
     await browser.close();
     server.close();

@@ -13,6 +13,12 @@
 // press and release that come within one millisecond still count as one
 // press and one release.
 //
+// Mouse, pen and touch come as the page's pointer events, mapped to screen
+// pixels on the page side with the canvas's fractional box, so that a point
+// lands on the same pixel at any scale (also below 1). A finger is the left
+// button: a tap is a press and a release where it touched, a finger held is
+// the button held, and only the first finger down counts.
+//
 // Frames are presented from an animation-frame callback, at most one per
 // display frame and only when the screen or the pointer changed. While the
 // page is hidden, timeouts do not wake the program and no animation frames
@@ -50,6 +56,12 @@ EM_JS(int, js_open_canvas, (int width, int height), {
     context.imageSmoothingEnabled = false;
     Module.vovorevCanvas = canvas;
     Module.vovorevContext = context;
+    Module.vovorevFramesShown = 0;
+    // The screen without the arrow, as "Save picture" writes it.
+    Module.vovorevPicture = () => {
+        const at = Module['_vovorev_picture']();
+        return new ImageData(new Uint8ClampedArray(HEAPU8.slice(at, at + width * height * 4).buffer), width, height);
+    };
     if (document.activeElement !== canvas) canvas.focus();
     return 1;
 });
@@ -61,20 +73,91 @@ EM_JS(void, js_focus_canvas, (), {
 EM_JS(void, js_put_frame, (const std::uint8_t* rgba, int width, int height), {
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
     Module.vovorevContext.putImageData(new ImageData(pixels, width, height), 0, 0);
+    // The page's hooks: the first frame shown (for the start-up figure), and
+    // every frame (the page takes its icon from the screen).
+    if (Module.vovorevFramesShown++ === 0 && Module.onFirstFrame) Module.onFirstFrame();
+    if (Module.onFrame) Module.onFrame();
 });
 
-// Client (CSS pixel) coordinates to screen pixels through the canvas's box on
-// the page; returns 1 when the point is over the canvas.
-EM_JS(int, js_screen_point, (double client_x, double client_y, int* out), {
+// The pointer: every change of position or of the buttons held goes to
+// vovorev_pointer(x, y, buttons) with the screen pixel under it and the DOM
+// buttons mask (1 left, 2 right, 4 middle; a finger or a pen tip is 1).
+// Moves count over the canvas, and anywhere while a press that began on it
+// is held (pointer capture); the driver clamps them to the screen. The first
+// finger down owns the pointer until it lifts; other fingers are ignored.
+EM_JS(void, js_listen_pointer, (), {
     const canvas = Module.vovorevCanvas;
-    if (!canvas) return 0;
-    const box = canvas.getBoundingClientRect();
-    if (box.width <= 0 || box.height <= 0) return 0;
-    const x = Math.floor((client_x - box.left) * canvas.width / box.width);
-    const y = Math.floor((client_y - box.top) * canvas.height / box.height);
-    HEAP32[out >> 2] = x;
-    HEAP32[(out >> 2) + 1] = y;
-    return x >= 0 && y >= 0 && x < canvas.width && y < canvas.height ? 1 : 0;
+    if (Module.vovorevPointer) Module.vovorevPointer.remove();
+    const state = {owner: null, buttons: 0, x: 0, y: 0};
+    const send = (x, y, buttons) => {
+        state.x = x;
+        state.y = y;
+        state.buttons = buttons;
+        Module['_vovorev_pointer'](x, y, buttons);
+    };
+    const at = e => {
+        const box = canvas.getBoundingClientRect();
+        if (box.width <= 0 || box.height <= 0) return null;
+        return new Array(Math.floor((e.clientX - box.left) * canvas.width / box.width),
+                Math.floor((e.clientY - box.top) * canvas.height / box.height));
+    };
+    const inside = p => p[0] >= 0 && p[1] >= 0 && p[0] < canvas.width && p[1] < canvas.height;
+    const mine = e => state.owner === null || state.owner === e.pointerId;
+    const buttonsOf = e => e.pointerType === 'mouse' ? (e.buttons & 7) : (e.buttons & 1);
+    const down = e => {
+        e.preventDefault();
+        canvas.focus();
+        if (!mine(e)) return;
+        const p = at(e);
+        if (!p || !inside(p)) return;
+        state.owner = e.pointerId;
+        try { canvas.setPointerCapture(e.pointerId); } catch (error) {}
+        send(p[0], p[1], buttonsOf(e) || 1);
+    };
+    const move = e => {
+        if (state.owner !== null && state.owner !== e.pointerId) return;
+        const p = at(e);
+        if (!p) return;
+        // A mouse pressing or letting go of a second button while one is
+        // held reports it as a move with new buttons.
+        const buttons = state.owner === null ? 0 : buttonsOf(e);
+        if (state.owner === null && !inside(p)) return;
+        if (e.pointerType === 'mouse' && state.owner !== null && buttons === 0) return up(e);
+        send(p[0], p[1], buttons);
+    };
+    const up = e => {
+        if (state.owner !== e.pointerId) return;
+        const p = at(e) || new Array(state.x, state.y);
+        const buttons = e.type === 'pointerup' && e.pointerType === 'mouse' ? (e.buttons & 7) : 0;
+        if (buttons === 0) state.owner = null;
+        send(p[0], p[1], buttons);
+    };
+    // The release can no longer reach us (focus left the page, capture lost):
+    // count it where the pointer was last seen.
+    const lost = () => {
+        if (state.owner === null) return;
+        state.owner = null;
+        send(state.x, state.y, 0);
+    };
+    const lostCapture = e => { if (state.owner === e.pointerId) lost(); };
+    const listeners = [
+        [canvas, 'pointerdown', down], [canvas, 'pointermove', move], [canvas, 'pointerup', up],
+        [canvas, 'pointercancel', up], [canvas, 'lostpointercapture', lostCapture], [window, 'blur', lost],
+        // No text selection, no middle-button scrolling, no focus moving away.
+        [canvas, 'mousedown', e => e.preventDefault()],
+        [canvas, 'touchstart', e => e.preventDefault()],
+    ];
+    for (const l of listeners) l[0].addEventListener(l[1], l[2], {passive: false});
+    Module.vovorevPointer = {
+        remove: () => {
+            for (const l of listeners) l[0].removeEventListener(l[1], l[2]);
+            Module.vovorevPointer = null;
+        },
+    };
+});
+
+EM_JS(void, js_forget_pointer, (), {
+    if (Module.vovorevPointer) Module.vovorevPointer.remove();
 });
 
 // Sleeps until js_wake() or until `milliseconds` have passed. A timeout that
@@ -166,16 +249,6 @@ bool browser_keeps(const EmscriptenKeyboardEvent& e) {
     return false;
 }
 
-// DOM button number to driver button: left 0, right 1, middle 2.
-int driver_button(unsigned short dom_button) {
-    switch (dom_button) {
-        case 0: return 0;
-        case 1: return 2;
-        case 2: return 1;
-        default: return -1;
-    }
-}
-
 // ---- the host --------------------------------------------------------------------
 
 struct InputEvent {
@@ -193,17 +266,18 @@ public:
     void poll(bool waiting) override;
     void wait(unsigned milliseconds) override;
 
+    // The page's side: the pointer at screen pixel (x, y) with the DOM
+    // `buttons` mask held.
+    void pointer(int x, int y, unsigned buttons);
+    // The screen as the program drew it, without the arrow: 640 x 480 RGBA.
+    const std::uint8_t* picture();
+
 private:
-    static EM_BOOL on_mouse_down(int, const EmscriptenMouseEvent* e, void* self);
-    static EM_BOOL on_mouse_up(int, const EmscriptenMouseEvent* e, void* self);
-    static EM_BOOL on_mouse_move(int, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void* self);
-    static EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void* self);
     static EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* self);
     static EM_BOOL on_animation_frame(double, void* self);
 
     void queue(const InputEvent& e);
-    void queue_button(const EmscriptenMouseEvent& e, bool down);
     // Hands the queued input to the devices; true when there was any.
     bool apply_input();
     void request_present();
@@ -214,8 +288,9 @@ private:
     double last_yield_ = 0;
     std::vector<InputEvent> pending_;
     std::vector<InputEvent> taking_;
-    unsigned held_buttons_ = 0;  // DOM buttons pressed over the canvas and not yet released
+    unsigned held_buttons_ = 0;  // DOM buttons mask as last reported
     std::vector<std::uint8_t> rgba_;
+    std::vector<std::uint8_t> picture_;
     bool frame_requested_ = false;
     ShownFrame shown_frame_;
 };
@@ -235,12 +310,8 @@ bool BrowserHost::open(std::string& why) {
     frame_requested_ = false;
     last_yield_ = emscripten_get_now();
 
-    emscripten_set_mousedown_callback(kCanvas, this, true, on_mouse_down);
-    // Releases and drags count wherever the pointer went meanwhile.
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, on_mouse_up);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, on_mouse_move);
+    js_listen_pointer();
     emscripten_set_keydown_callback(kCanvas, this, true, on_key_down);
-    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, on_blur);
     emscripten_set_visibilitychange_callback(this, true, on_visibility);
     open_ = true;
     request_present();
@@ -251,6 +322,7 @@ void BrowserHost::close() {
     if (!open_) return;
     open_ = false;
     emscripten_html5_remove_all_event_listeners();
+    js_forget_pointer();
     pending_.clear();
 }
 
@@ -260,48 +332,29 @@ void BrowserHost::queue(const InputEvent& e) {
     js_wake();
 }
 
-void BrowserHost::queue_button(const EmscriptenMouseEvent& e, bool down) {
-    const int button = driver_button(e.button);
-    if (button < 0) return;
-    int xy[2] = {0, 0};
-    js_screen_point(e.clientX, e.clientY, xy);
-    InputEvent event{InputEvent::press};
-    event.x = xy[0];
-    event.y = xy[1];
-    event.button = button;
-    event.down = down;
-    queue(event);
-}
-
-EM_BOOL BrowserHost::on_mouse_down(int, const EmscriptenMouseEvent* e, void* self) {
-    auto* host = static_cast<BrowserHost*>(self);
-    js_focus_canvas();  // default prevented below, so the click would not focus it
-    host->held_buttons_ |= 1u << e->button;
-    host->queue_button(*e, true);
-    return EM_TRUE;  // no text selection, no middle-button scrolling
-}
-
-EM_BOOL BrowserHost::on_mouse_up(int, const EmscriptenMouseEvent* e, void* self) {
-    auto* host = static_cast<BrowserHost*>(self);
-    const unsigned bit = 1u << e->button;
-    if (!(host->held_buttons_ & bit)) return EM_FALSE;  // pressed elsewhere on the page
-    host->held_buttons_ &= ~bit;
-    host->queue_button(*e, false);
-    return EM_TRUE;
-}
-
-EM_BOOL BrowserHost::on_mouse_move(int, const EmscriptenMouseEvent* e, void* self) {
-    auto* host = static_cast<BrowserHost*>(self);
-    int xy[2] = {0, 0};
-    const bool over = js_screen_point(e->clientX, e->clientY, xy) != 0;
-    // Off the canvas the pointer belongs to the page, unless a drag that
-    // began on the canvas goes on; the driver clamps it to the screen then.
-    if (!over && host->held_buttons_ == 0) return EM_FALSE;
+void BrowserHost::pointer(int x, int y, unsigned buttons) {
     InputEvent event{InputEvent::move};
-    event.x = xy[0];
-    event.y = xy[1];
-    host->queue(event);
-    return EM_FALSE;
+    event.x = x;
+    event.y = y;
+    queue(event);
+    // DOM button bit i is the driver's button i: left, right, middle.
+    for (int button = 0; button < 3; ++button) {
+        const unsigned bit = 1u << button;
+        if ((buttons & bit) == (held_buttons_ & bit)) continue;
+        InputEvent change{InputEvent::press};
+        change.x = x;
+        change.y = y;
+        change.button = button;
+        change.down = (buttons & bit) != 0;
+        queue(change);
+    }
+    held_buttons_ = buttons & 7u;
+}
+
+const std::uint8_t* BrowserHost::picture() {
+    picture_.resize(std::size_t(kScreenWidth) * kScreenHeight * 4);
+    compose_rgba(picture_.data(), false);
+    return picture_.data();
 }
 
 EM_BOOL BrowserHost::on_key_down(int, const EmscriptenKeyboardEvent* e, void* self) {
@@ -313,23 +366,6 @@ EM_BOOL BrowserHost::on_key_down(int, const EmscriptenKeyboardEvent* e, void* se
     InputEvent event{InputEvent::key};
     if (bios_keystroke(key, mods, event.stroke)) host->queue(event);
     return browser_keeps(*e) ? EM_FALSE : EM_TRUE;
-}
-
-// The page lost the focus with a button held (say, by switching windows):
-// the release would never reach us, so count it now.
-EM_BOOL BrowserHost::on_blur(int, const EmscriptenFocusEvent*, void* self) {
-    auto* host = static_cast<BrowserHost*>(self);
-    for (unsigned dom = 0; dom < 3; ++dom) {
-        if (!(host->held_buttons_ & (1u << dom))) continue;
-        InputEvent event{InputEvent::press};
-        event.x = mouse().x();
-        event.y = mouse().y();
-        event.button = driver_button(static_cast<unsigned short>(dom));
-        event.down = false;
-        host->queue(event);
-    }
-    host->held_buttons_ = 0;
-    return EM_FALSE;
 }
 
 EM_BOOL BrowserHost::on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
@@ -415,11 +451,26 @@ void BrowserHost::wait(unsigned milliseconds) {
     }
 }
 
-}  // namespace
-
-Host* make_browser_host() {
+BrowserHost& browser_host() {
     static BrowserHost host;
-    return &host;
+    return host;
 }
 
+}  // namespace
+
+Host* make_browser_host() { return &browser_host(); }
+
 }  // namespace platform
+
+// ---- called by the page -------------------------------------------------------
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void vovorev_pointer(int x, int y, int buttons) {
+    platform::browser_host().pointer(x, y, static_cast<unsigned>(buttons));
+}
+
+// The 640 x 480 RGBA picture "Save picture" writes; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* vovorev_picture() { return platform::browser_host().picture(); }
+
+}
