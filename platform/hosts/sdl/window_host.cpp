@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -76,6 +77,7 @@ private:
     bool key_down(const SDL_KeyboardEvent& k);
     void toggle_fullscreen();
     void trace(const char* what);
+    void trace_failed(int error);
 
     SDL_Window* window_ = nullptr;
     ScreenPlacement placement_;
@@ -86,6 +88,7 @@ private:
     bool cursor_hidden_ = false;
     WindowSettings settings_;
     std::FILE* trace_ = nullptr;
+    bool trace_error_reported_ = false;
 };
 
 bool WindowHost::open(std::string& why) {
@@ -93,7 +96,7 @@ bool WindowHost::open(std::string& why) {
     settings_ = read_window_settings();
     if (!settings_.trace_path.empty()) {
         trace_ = std::fopen(settings_.trace_path.c_str(), "w");
-        if (trace_ == nullptr) std::fprintf(stderr, "vovorev: cannot write the trace file %s\n", settings_.trace_path.c_str());
+        if (trace_ == nullptr) trace_failed(errno);
     }
     trace("start");
 
@@ -147,13 +150,23 @@ void WindowHost::close() {
     window_ = nullptr;
     SDL_Quit();
     if (trace_ != nullptr) {
-        std::fclose(trace_);
+        if (std::fclose(trace_) != 0) trace_failed(errno);
         trace_ = nullptr;
     }
 }
 
 void WindowHost::trace(const char* what) {
-    if (trace_ != nullptr) std::fprintf(trace_, "%s %lld\n", what, static_cast<long long>(monotonic_us()));
+    if (trace_ != nullptr && std::fprintf(trace_, "%s %lld\n", what, static_cast<long long>(monotonic_us())) < 0)
+        trace_failed(errno);
+}
+
+// The first write error of the trace is reported, once; the program runs on
+// and the trace stays as far as it got.
+void WindowHost::trace_failed(int error) {
+    if (trace_error_reported_) return;
+    trace_error_reported_ = true;
+    std::fprintf(stderr, "vovorev: cannot write the trace file %s: %s\n", settings_.trace_path.c_str(),
+                 std::strerror(error));
 }
 
 void WindowHost::present() {
