@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
 
-.PHONY: run test setup build build-asan bench screenshots clean setup-web web web-test serve
+.PHONY: run test setup build build-asan bench screenshots clean setup-web web web-test serve fuzz soak
 
 setup:
 	@tools/setup.sh
@@ -46,7 +46,27 @@ screenshots: build
 	for s in tools/screenshots/*.vsc; do VOVOREV_SCRIPT=$$s ./$(BUILD)/vovorev || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)
+
+# ---- the attack kept in the tree: docs/reliability.md ----
+# make fuzz: each libFuzzer target for FUZZ_SECONDS (default 60), sanitized,
+# new corpus entries merged into fuzz/corpus/. (make test replays that
+# corpus through every target under the sanitizers.)
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := script_parser stroked_font drawing program
+fuzz:
+	@tools/setup.sh --fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVOVOREV_FUZZ=ON -DVOVOREV_SANITIZE=ON -DVOVOREV_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix vovorev_fuzz_,$(FUZZ_TARGETS))
+	tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# make soak: SOAK_STEPS (default 1,000,000) random steps through the
+# sanitized program, invariants checked at every rest.
+SOAK_STEPS ?= 1000000
+soak: build-asan
+	VOVOREV_SOAK_STEPS=$(SOAK_STEPS) ./$(ASAN_BUILD)/tests/vovorev_soak
 
 # ---- the browser version: web/, platform/host_web.cpp, tests/web/ ----
 WEB_BUILD := build-web

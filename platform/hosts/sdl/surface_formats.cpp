@@ -117,9 +117,9 @@ const Xlib& xlib() {
             fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
             return fn != nullptr;
         };
-        l.loaded = find(l.get_window_attributes, "XGetWindowAttributes") & find(l.alloc_color, "XAllocColor") &
-                   find(l.create_gc, "XCreateGC") & find(l.free_gc, "XFreeGC") &
-                   find(l.create_image, "XCreateImage") & find(l.put_image, "XPutImage") & find(l.flush, "XFlush");
+        l.loaded = find(l.get_window_attributes, "XGetWindowAttributes") && find(l.alloc_color, "XAllocColor") &&
+                   find(l.create_gc, "XCreateGC") && find(l.free_gc, "XFreeGC") &&
+                   find(l.create_image, "XCreateImage") && find(l.put_image, "XPutImage") && find(l.flush, "XFlush");
         return l;
     }();
     return x;
