@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -148,6 +149,47 @@ TEST_F(XQuit, TraceWriteErrorsAreReportedOnce) {
     key("alt+F4");
     EXPECT_EQ(program->wait_exit(kGuard), 0);
     EXPECT_EQ(program->errors(), "vovorev: cannot write the trace file /dev/full: No space left on device\n");
+}
+
+// The window's settings with values that are empty, negative, not numbers,
+// huge or very long: the window opens all the same, says what it does with
+// a bad value in one short line (or nothing), and Alt+F4 ends it with 0.
+TEST_F(XQuit, BadWindowSettingsGiveTheirMessageAndTheWindowRuns) {
+    const std::string long_digits(100000, '9'), long_text(100000, 'x');
+    auto scale_warning = [](const std::string& shown) {
+        return "vovorev: VOVOREV_SCALE=\"" + shown + "\" is not a whole number from 1 to 16; using ";
+    };
+    struct Case {
+        const char* name;
+        std::string value;
+        std::string err_start;  // "" : nothing on standard error
+    };
+    const Case cases[] = {
+        {"VOVOREV_SCALE", "0", scale_warning("0")},
+        {"VOVOREV_SCALE", "-2", scale_warning("-2")},
+        {"VOVOREV_SCALE", "abc", scale_warning("abc")},
+        {"VOVOREV_SCALE", long_digits, scale_warning(std::string(32, '9') + "...")},
+        {"VOVOREV_SCALE", long_text, scale_warning(std::string(32, 'x') + "...")},
+        {"VOVOREV_BUSY_POLL", "-5", ""},
+        {"VOVOREV_BUSY_POLL", "abc", ""},
+        {"VOVOREV_BUSY_POLL", long_text, ""},
+        {"VOVOREV_TRACE", "/no/such/folder/trace",
+         "vovorev: cannot write the trace file /no/such/folder/trace: No such file or directory\n"},
+        {"VOVOREV_TRACE", "/tmp/" + long_text,
+         "vovorev: cannot write the trace file /tmp/" + std::string(251, 'x') + "...: File name too long\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value.substr(0, 20));
+        start_program(0, {{c.name, c.value}});
+        if (HasFatalFailure()) return;
+        key("alt+F4");
+        EXPECT_EQ(program->wait_exit(kGuard), 0);
+        const std::string err = program->errors();
+        if (c.err_start.empty()) EXPECT_EQ(err, "");
+        else EXPECT_EQ(err.substr(0, c.err_start.size()), c.err_start) << err.substr(0, 300);
+        EXPECT_LT(err.size(), 400u);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.err_start.empty() ? 0 : 1) << err.substr(0, 300);
+    }
 }
 
 }  // namespace

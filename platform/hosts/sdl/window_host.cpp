@@ -188,8 +188,9 @@ void WindowHost::trace(const char* what) {
 void WindowHost::trace_failed(int error) {
     if (trace_error_reported_) return;
     trace_error_reported_ = true;
-    std::fprintf(stderr, "vovorev: cannot write the trace file %s: %s\n", settings_.trace_path.c_str(),
-                 std::strerror(error));
+    const std::string& path = settings_.trace_path;
+    const std::string shown = path.size() > 256 ? path.substr(0, 256) + "..." : path;
+    std::fprintf(stderr, "vovorev: cannot write the trace file %s: %s\n", shown.c_str(), std::strerror(error));
 }
 
 // A failed present is said once on standard error; the program runs on.
