@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
 
-.PHONY: run test setup build build-asan bench screenshots clean setup-web web web-test serve package package-test
+.PHONY: run test setup build build-asan bench screenshots clean setup-web web web-test serve package package-test fuzz soak
 
 setup:
 	@tools/setup.sh
@@ -61,12 +61,32 @@ package: setup
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack
 
+# ---- the attack kept in the tree: docs/reliability.md ----
+# make fuzz: each libFuzzer target for FUZZ_SECONDS (default 60), sanitized,
+# new corpus entries merged into fuzz/corpus/. (make test replays that
+# corpus through every target under the sanitizers.)
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := script_parser stroked_font drawing program
+fuzz:
+	@tools/setup.sh --fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVOVOREV_FUZZ=ON -DVOVOREV_SANITIZE=ON -DVOVOREV_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix vovorev_fuzz_,$(FUZZ_TARGETS))
+	tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# make soak: SOAK_STEPS (default 1,000,000) random steps through the
+# sanitized program, invariants checked at every rest.
+SOAK_STEPS ?= 1000000
+soak: build-asan
+	VOVOREV_SOAK_STEPS=$(SOAK_STEPS) ./$(ASAN_BUILD)/tests/vovorev_soak
+
 # lintian, the file list, the unpacked package headless and in Xvfb.
 package-test: package
 	packaging/check_package.sh $(PACKAGE_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD)
 
 # ---- the browser version: web/, platform/hosts/web/, tests/web/ ----
 WEB_BUILD := build-web

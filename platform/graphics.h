@@ -58,7 +58,9 @@ std::uint16_t imagesize(int left, int top, int right, int bottom);
 // the screen are stored as 0. A null buffer is ignored.
 void getimage(int left, int top, int right, int bottom, void* buffer);
 // Copies a saved area back with its top left at (left, top); op 0 replaces
-// the pixels. Clipped to the screen; a null buffer is ignored.
+// the pixels. Clipped to the screen; a null buffer is ignored, and so is a
+// buffer whose last getimage stored nothing (its imagesize was 0, so it
+// may have no room even for the size fields).
 void putimage(int left, int top, const void* buffer, int op);
 
 // ---- DOS run-time services -----------------------------------------------

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -312,6 +313,66 @@ TEST_F(Fonts, BadFontFilesFallBackToFontZero) {
             EXPECT_TRUE(same_picture(stroked("Close  Alt+F4", 30, 60, m, d), plain));
         }
     }
+}
+
+// What is under the font's name but is no regular file, or is too large, is
+// refused at once: a FIFO with no writer or a device would otherwise block
+// the first menu paint in open() or read() for good. (Before the check, the
+// FIFO case of this test hung.)
+TEST_F(Fonts, SpecialFilesAndHugeFilesFallBackWithoutBlocking) {
+    const std::string good = read_all(kSystemFont);
+    const auto plain = bitmap("Close  Alt+F4", 30, 60);
+    struct Case {
+        const char* what;
+        std::function<int(const std::string&)> make;  // 0 on success
+    };
+    const Case cases[] = {
+        {"FIFO with no writer", [](const std::string& p) { return mkfifo(p.c_str(), 0600); }},
+        {"folder", [](const std::string& p) { return mkdir(p.c_str(), 0700); }},
+        {"symlink loop", [](const std::string& p) { return symlink(p.c_str(), p.c_str()); }},
+        {"symlink to a device", [](const std::string& p) { return symlink("/dev/zero", p.c_str()); }},
+        {"good font padded past 1 MiB", [&](const std::string& p) {
+             std::ofstream(p, std::ios::binary) << good << std::string((1 << 20) - good.size() + 1, '\n');
+             return 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir_ + "_special.jhf";
+        ASSERT_EQ(c.make(path), 0);
+        platform::stroked_font_reset_for_tests(path);
+        screen().clear(kBackground);
+        settextstyle(1, 0, 0);
+        EXPECT_EQ(graphresult(), grInvalidFont);
+        EXPECT_TRUE(same_picture(stroked("Close  Alt+F4", 30, 60, 1, 1), plain));
+        std::remove(path.c_str());
+    }
+    // Exactly 1 MiB is still read.
+    const std::string path = write_file("padded.jhf", good + std::string((1 << 20) - good.size(), '\n'));
+    platform::stroked_font_reset_for_tests(path);
+    EXPECT_TRUE(platform::stroked_font_ready());
+
+    // In the search: a FIFO named rowmant.jhf in the initgraph folder is
+    // passed over for the next place.
+    const std::string folder = dir_ + "_fifo_folder";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string fifo = folder + "/rowmant.jhf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    platform::stroked_font_reset_for_tests();
+    platform::stroked_font_set_search_folder(folder);
+    EXPECT_TRUE(platform::stroked_font_ready()) << "the system font, found after the FIFO";
+    std::remove(fifo.c_str());
+    rmdir(folder.c_str());
+}
+
+TEST_F(Fonts, FontFromBytesIsTheSameAsFromItsFile) {
+    const std::string good = read_all(kSystemFont);
+    platform::stroked_font_reset_for_tests(kSystemFont);
+    const auto from_file = stroked("Minimize  Alt+F9", 20, 40, 1, 1);
+    ASSERT_TRUE(platform::stroked_font_load_from_bytes(good));
+    EXPECT_TRUE(same_picture(stroked("Minimize  Alt+F9", 20, 40, 1, 1), from_file));
+    EXPECT_FALSE(platform::stroked_font_load_from_bytes(good.substr(0, good.size() / 2)));
+    EXPECT_FALSE(platform::stroked_font_ready());
 }
 
 TEST_F(Fonts, ExtremeButValidCoordinatesDrawClipped) {

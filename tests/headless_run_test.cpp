@@ -127,6 +127,18 @@ TEST_F(HeadlessRun, LinesLeftWhenTheProgramEndsAreReported) {
     EXPECT_EQ(r.err, "script:3: the program ended before this line was used\n");
 }
 
+TEST_F(HeadlessRun, AClickWhosePressEndsTheProgramIsUsed) {
+    // Close in the system menu acts on the press: the click's release is
+    // never taken, yet the line was used and the status is the program's.
+    Outcome r = run_script("click 143 125\nclick 203 330\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    // A line after it is still one the program never took.
+    r = run_script("click 143 125\nclick 203 330\n\nkey a\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "script:4: the program ended before this line was used\n");
+}
+
 TEST_F(HeadlessRun, ScriptEndingWhileTheProgramRunsGivesStatus3) {
     for (const char* text : {"", "# nothing\n", "move 10 10\n", "click 300 300\nkey a\n"}) {
         const Outcome r = run_script(text);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/screen/framebuffer.h"
@@ -169,6 +170,37 @@ TEST_F(Image, NullBuffersAndUnsavableRectanglesAreIgnored) {
     EXPECT_EQ(screen().generation(), before);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x) ASSERT_EQ(screen().at(x, y), pattern(x, y));
+}
+
+// An area too large for a 16-bit size, saved the way the program saves:
+// into a block of imagesize bytes, here 0. The save stores nothing and the
+// restore does nothing; under AddressSanitizer a read of the size fields
+// from the empty block would end the test. The same block can then hold a
+// real save (a freed block handed out again).
+TEST_F(Image, AZeroSizeSaveStoresNothingAndItsRestoreDoesNothing) {
+    paint_pattern();
+    const std::uint16_t size = imagesize(0, 0, 639, 479);
+    ASSERT_EQ(size, 0);
+    void* block = std::malloc(size);
+    ASSERT_NE(block, nullptr) << "malloc(0) gives a block of no bytes here";
+    getimage(0, 0, 639, 479, block);
+    screen().clear(5);
+    const std::uint64_t before = screen().generation();
+    putimage(0, 0, block, 0);
+    putimage(100, 100, block, 1);
+    EXPECT_EQ(screen().generation(), before);
+    EXPECT_EQ(screen().at(0, 0), 5);
+    std::free(block);
+
+    // A real save in a buffer that last held an empty one is put back.
+    std::vector<std::uint8_t> buffer(imagesize(0, 0, 9, 9));
+    getimage(0, 0, 639, 479, buffer.data());
+    paint_pattern();
+    getimage(0, 0, 9, 9, buffer.data());
+    screen().clear(5);
+    putimage(0, 0, buffer.data(), 0);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) ASSERT_EQ(screen().at(x, y), pattern(x, y));
 }
 
 }  // namespace

@@ -74,6 +74,11 @@ TEST(ScriptParser, GoodScripts) {
         {"\tmove\t3\t4\t\r\nup\r\n", "L1[move 3 4]L2[up]"},
         {"move 1 1#comment; down", "L1[move 1 1]"},
         {";", ""},
+        // A leading UTF-8 byte-order mark is skipped; CR, LF and CR LF all end a line.
+        {"\xEF\xBB\xBFmove 1 2\n", "L1[move 1 2]"},
+        {"move 1 2\rup\r", "L1[move 1 2]L2[up]"},
+        {"move 1 2\r\n\rup\n\ndown", "L1[move 1 2]L3[up]L5[down]"},
+        {"\xEF\xBB\xBF", ""},
     };
     for (const Case& c : cases) {
         const Parsed p = parse(c.text);
@@ -83,8 +88,10 @@ TEST(ScriptParser, GoodScripts) {
 }
 
 TEST(ScriptParser, BadScriptsNameTheLineAndTheFault) {
+    using namespace std::string_view_literals;
+    const std::string long_word(10000, 'w');
     struct Case {
-        const char* text;
+        std::string_view text;
         const char* error;
     } cases[] = {
         {"jump 1 2", "1: unknown command 'jump'"},
@@ -124,6 +131,20 @@ TEST(ScriptParser, BadScriptsNameTheLineAndTheFault) {
         // The first fault decides, with its own line number.
         {"move 1 1\n# fine\n\nmove 1 1000\njump", "4: Y 1000 is out of range (0 to 479)"},
         {"move 1 1\r\nkey 1; key nokey\r\n", "2: unknown key 'nokey'"},
+        {"move 1 1\rkey nokey\r", "2: unknown key 'nokey'"},
+        // No sign, not even on zero.
+        {"move -0 0", "1: X '-0' has a sign (a number is digits only)"},
+        {"expect 1 2 -00", "1: colour '-00' has a sign (a number is digits only)"},
+        // Bytes a terminal would not show are shown as \xNN, a NUL too, and a
+        // byte-order mark anywhere but at the start is one of them.
+        {"mo\0ve 1 2"sv, "1: unknown command 'mo\\x00ve'"},
+        {"move 1 1\n\xEF\xBB\xBFup", "2: unknown command '\\xef\\xbb\\xbfup'"},
+        {"key \x1b[A", "1: unknown key '\\x1b[A'"},
+        {"snap a\0b.png"sv, "1: file name 'a\\x00b.png' has a NUL byte"},
+        // A long word is cut after 32 bytes.
+        {long_word, "1: unknown command 'wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww...'"},
+        {"move 1234567890123456789012345678901234567890 0",
+         "1: X 12345678901234567890123456789012... is out of range (0 to 639)"},
     };
     for (const Case& c : cases) {
         const Parsed p = parse(c.text);

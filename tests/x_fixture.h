@@ -34,8 +34,10 @@ protected:
         ASSERT_EQ(x.tool({python_with_xlib(), "-c", "import Xlib"}).status, 0)
             << "python3-xlib is missing (tools/setup.sh installs it)";
         std::string why;
-        ASSERT_TRUE(x.start(kDesktopWidth, kDesktopHeight, why)) << why;
+        ASSERT_TRUE(x.start(kDesktopWidth, kDesktopHeight, why, screen_depth())) << why;
     }
+    // The X screen's depth in bits.
+    virtual int screen_depth() const { return 24; }
     void TearDown() override {
         program.reset();
         std::remove(trace_path.c_str());

@@ -14,6 +14,12 @@
       cursor is); prints "shown" or "hidden" as last seen and exits 0 when
       that was the state asked for, else 1.
 
+  x_helper.py raw-image WINDOW
+      Reads WINDOW's pixels back from the X server as it stores them
+      (GetImage, ZPixmap) and prints one line "DEPTH BPP RMASK GMASK BMASK
+      WIDTH HEIGHT" (masks of the window's visual, decimal), then one line of
+      every pixel value in hexadecimal, row after row, separated by spaces.
+
 DISPLAY names the server. Needs python3-xlib.
 """
 import sys
@@ -53,7 +59,36 @@ def pointer_shown(want, seconds):
         time.sleep(0.02)
 
 
+def raw_image(window_id):
+    d = display.Display()
+    window = d.create_resource_object("window", window_id)
+    geometry = window.get_geometry()
+    attributes = window.get_attributes()
+    visual = None
+    for depth in d.screen().allowed_depths:
+        for v in depth.visuals:
+            if v.visual_id == attributes.visual:
+                visual = v
+    image = window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+    bpp = next(f.bits_per_pixel for f in d.display.info.pixmap_formats if f.depth == image.depth)
+    pad = next(f.scanline_pad for f in d.display.info.pixmap_formats if f.depth == image.depth)
+    row_bytes = ((geometry.width * bpp + pad - 1) // pad) * pad // 8
+    little = d.display.info.image_byte_order == X.LSBFirst
+    data = image.data
+    size = bpp // 8
+    values = []
+    for y in range(geometry.height):
+        row = data[y * row_bytes:(y + 1) * row_bytes]
+        for x in range(geometry.width):
+            values.append("%x" % int.from_bytes(row[x * size:(x + 1) * size], "little" if little else "big"))
+    print(image.depth, bpp, visual.red_mask, visual.green_mask, visual.blue_mask, geometry.width, geometry.height)
+    print(" ".join(values))
+    return 0
+
+
 def main(argv):
+    if len(argv) == 3 and argv[1] == "raw-image":
+        return raw_image(int(argv[2], 0))
     if len(argv) == 3 and argv[1] == "close":
         return close(int(argv[2], 0))
     if len(argv) == 4 and argv[1] == "pointer-shown" and argv[2] in ("yes", "no"):

@@ -255,10 +255,10 @@ fs::path helper_script() { return fs::path(VOVOREV_SOURCE_DIR) / "tests" / "x_he
 
 XServer::~XServer() { end_child(pid_, SIGTERM); }
 
-bool XServer::start(int width, int height, std::string& why) {
+bool XServer::start(int width, int height, std::string& why, int depth) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return why = "no pipe", false;
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     ChildFds child;
     child.extra = fds[1];
     child.extra_as = 3;
@@ -442,6 +442,65 @@ std::string XProgram::errors() const {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// ---- pixels as the server stores them --------------------------------------------
+
+namespace {
+int mask_shift(std::uint32_t mask) {
+    int shift = 0;
+    while (mask != 0 && ((mask >> shift) & 1) == 0) ++shift;
+    return shift;
+}
+}  // namespace
+
+std::uint32_t RawPicture::stored(std::uint32_t rgb) const {
+    auto channel = [](std::uint32_t mask, std::uint32_t v8) {
+        const int shift = mask_shift(mask);
+        const std::uint32_t top = mask >> shift;
+        return ((v8 * top + 127) / 255) << shift;
+    };
+    return channel(red_mask, (rgb >> 16) & 0xFF) | channel(green_mask, (rgb >> 8) & 0xFF) |
+           channel(blue_mask, rgb & 0xFF);
+}
+
+std::uint32_t RawPicture::rgb(std::uint32_t value) const {
+    auto channel = [&](std::uint32_t mask) {
+        const int shift = mask_shift(mask);
+        const std::uint32_t top = mask >> shift;
+        return top == 0 ? 0u : (((value & mask) >> shift) * 255 + top / 2) / top;
+    };
+    return (channel(red_mask) << 16) | (channel(green_mask) << 8) | channel(blue_mask);
+}
+
+bool RawPicture::write_ppm(const fs::path& p) const {
+    std::ofstream out(p, std::ios::binary);
+    out << "P6\n" << width << " " << height << "\n255\n";
+    for (std::uint32_t v : pixels) {
+        const std::uint32_t c = rgb(v);
+        const char px[3] = {static_cast<char>(c >> 16), static_cast<char>(c >> 8), static_cast<char>(c)};
+        out.write(px, 3);
+    }
+    return static_cast<bool>(out);
+}
+
+RawPicture raw_picture(const XServer& x, const std::string& window) {
+    const ToolRun r = x.tool({python_with_xlib(), helper_script().string(), "raw-image", window});
+    RawPicture p;
+    std::istringstream in(r.out);
+    in >> p.depth >> p.bits_per_pixel >> p.red_mask >> p.green_mask >> p.blue_mask >> p.width >> p.height;
+    if (r.status != 0 || !in || p.width <= 0 || p.height <= 0) {
+        ADD_FAILURE() << "x_helper.py raw-image gave no picture (status " << r.status << ")";
+        return {};
+    }
+    p.pixels.reserve(static_cast<std::size_t>(p.width) * p.height);
+    std::string word;
+    while (in >> word) p.pixels.push_back(static_cast<std::uint32_t>(std::stoul(word, nullptr, 16)));
+    if (p.pixels.size() != static_cast<std::size_t>(p.width) * p.height) {
+        ADD_FAILURE() << "x_helper.py raw-image gave " << p.pixels.size() << " pixels";
+        return {};
+    }
+    return p;
 }
 
 // ---- the close request ---------------------------------------------------------

@@ -59,8 +59,9 @@ public:
     ~XServer();
 
     // Starts Xvfb on a display number of its own choosing (-displayfd), a
-    // width x height x 24 screen, no window manager.
-    bool start(int width, int height, std::string& why);
+    // width x height screen of `depth` bits (8, 15, 16, 24, 30), no window
+    // manager.
+    bool start(int width, int height, std::string& why, int depth = 24);
     const std::string& display() const { return display_; }
     // Runs an X tool against this display and waits for it (a guard of
     // 30 s, not a measurement).
@@ -127,6 +128,25 @@ private:
     std::string window_;
     std::filesystem::path dir_;
 };
+
+// A window's pixels as the X server stores them (not as RGB): what the
+// server's GetImage gives, with the masks of the window's visual.
+struct RawPicture {
+    int depth = 0, bits_per_pixel = 0, width = 0, height = 0;
+    std::uint32_t red_mask = 0, green_mask = 0, blue_mask = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    // The value a TrueColor visual with these masks stores for 0xRRGGBB:
+    // each channel the nearest of the levels its mask holds, as the server
+    // picks for XAllocColor (and as SDL_MapRGB gives for the palette's
+    // channel values 0x00, 0x55, 0xAA, 0xFF, where cutting and rounding
+    // agree at every channel width from 2 to 10 bits).
+    std::uint32_t stored(std::uint32_t rgb) const;
+    // 0xRRGGBB of a stored value (each level spread over 0..255).
+    std::uint32_t rgb(std::uint32_t value) const;
+    bool write_ppm(const std::filesystem::path& p) const;
+};
+RawPicture raw_picture(const XServer& x, const std::string& window);
 
 // The window manager's close request (WM_DELETE_WINDOW), as a desktop sends
 // it when the user closes a window, from a helper that is connected and

@@ -13,6 +13,10 @@ packages=(
 if [ "${1:-}" = "--web" ]; then
   packages+=(emscripten chromium nodejs npm)
 fi
+# make fuzz: Debian's clang and its libFuzzer.
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libfuzzer-14-dev)
+fi
 
 installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" && return 0

@@ -1,8 +1,14 @@
 // Saving and restoring screen areas. A saved area is laid out as the width
 // and the height, two bytes each, low byte first, then one byte (a palette
 // index) per pixel, row after row.
-#include <cstdint>
+//
+// A rectangle too large for a 16-bit size has an imagesize of 0, and a
+// caller that allocates that many bytes has no room even for the size
+// fields. Such a save stores nothing, and the layer remembers the buffer,
+// so that its restore does nothing instead of reading a size from it.
 #include <algorithm>
+#include <cstdint>
+#include <unordered_set>
 
 #include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
@@ -40,6 +46,14 @@ std::uint8_t combine(int op, std::uint8_t screen, std::uint8_t saved) {
     }
 }
 
+// Buffers whose last save stored nothing. A later save that stores an
+// image in the same buffer (a block freed and handed out again) takes it
+// off the list.
+std::unordered_set<const void*>& empty_saves() {
+    static std::unordered_set<const void*> buffers;
+    return buffers;
+}
+
 }  // namespace
 
 std::uint16_t imagesize(int left, int top, int right, int bottom) {
@@ -47,7 +61,12 @@ std::uint16_t imagesize(int left, int top, int right, int bottom) {
 }
 
 void getimage(int left, int top, int right, int bottom, void* buffer) {
-    if (buffer == nullptr || image_bytes(left, top, right, bottom) == 0) return;
+    if (buffer == nullptr) return;
+    if (image_bytes(left, top, right, bottom) == 0) {
+        empty_saves().insert(buffer);
+        return;
+    }
+    empty_saves().erase(buffer);
     const platform::Framebuffer& fb = platform::screen();
     auto* out = static_cast<std::uint8_t*>(buffer);
     const std::int64_t w = std::int64_t(right) - left + 1;
@@ -66,7 +85,7 @@ void getimage(int left, int top, int right, int bottom, void* buffer) {
 }
 
 void putimage(int left, int top, const void* buffer, int op) {
-    if (buffer == nullptr) return;
+    if (buffer == nullptr || empty_saves().count(buffer) != 0) return;
     const auto* in = static_cast<const std::uint8_t*>(buffer);
     const std::int64_t w = read_u16(in);
     const std::int64_t h = read_u16(in + 2);

@@ -13,13 +13,15 @@
 // font 1 is then drawn in the bitmap font at its normal size.
 #include "platform/screen/stroked_font.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "platform/screen/bitmap_font.h"
@@ -73,25 +75,41 @@ FontCache& cache() {
     return c;
 }
 
+// Reads a regular file of at most kMaxFileBytes. Anything else under the
+// font's name (a FIFO, a device, a folder) is refused without waiting: the
+// open does not block (O_NONBLOCK), and fstat tells what was opened before
+// anything is read from it. Plain POSIX reads, no C++ streams, which would
+// bring their locale machinery into the browser build.
 bool read_file(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+              static_cast<std::uint64_t>(st.st_size) <= kMaxFileBytes;
     out.clear();
     char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        out.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (out.size() > kMaxFileBytes) return false;
+    while (ok) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        out.append(buffer, static_cast<std::size_t>(got));
+        // The file may have grown since fstat.
+        if (out.size() > kMaxFileBytes) ok = false;
     }
-    return true;
+    ::close(fd);
+    return ok;
 }
 
-std::vector<std::string> split_lines(const std::string& text) {
+std::vector<std::string> split_lines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string line(text.substr(start, end - start));
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(std::move(line));
         start = end + 1;
@@ -123,7 +141,7 @@ bool coordinate(char c, std::int8_t& v) {
     return true;
 }
 
-bool parse_font(const std::string& text, Font& font) {
+bool parse_font(std::string_view text, Font& font) {
     const std::vector<std::string> lines = split_lines(text);
     font.vertices.clear();
     std::size_t next = 0;
@@ -233,6 +251,14 @@ void stroked_font_reset_for_tests(const std::string& file) {
     c.state = Load::not_tried;
     c.only_file = file;
     c.font.vertices.clear();
+}
+
+bool stroked_font_load_from_bytes(std::string_view bytes) {
+    FontCache& c = cache();
+    const bool ok = bytes.size() <= kMaxFileBytes && parse_font(bytes, c.font);
+    c.state = ok ? Load::loaded : Load::failed;
+    if (!ok) c.font.vertices.clear();
+    return ok;
 }
 
 void stroked_font_set_search_folder(const std::string& folder) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -13,6 +14,10 @@ bool stroked_font_ready();
 // Forgets what was loaded (tests) and, when `file` is not empty, loads
 // exactly that file next time instead of searching.
 void stroked_font_reset_for_tests(const std::string& file = "");
+// Takes the font from `bytes`, the text of a .jhf file, instead of a file
+// (the fuzz targets use this): the font is ready when they parse, else font
+// 1 falls back to the bitmap font as for a bad file. Returns whether they parsed.
+bool stroked_font_load_from_bytes(std::string_view bytes);
 // Draws `text` with (x, y) the top left of its cell, scaled by mx/dx wide
 // and my/dy high, in `colour`. Returns the advance in pixels.
 int stroked_text(int x, int y, const char* text, int mx, int dx, int my, int dy, int colour);

@@ -2,6 +2,7 @@
 // no time, and input comes from a script, one step each time the program
 // waits for input. Exact and deterministic, so that a run can be replayed
 // and checked pixel by pixel.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -70,9 +71,15 @@ private:
         }
     }
 
+    // A line the program took part of is used: a click whose press ended
+    // the program leaves its release behind, and that is no fault.
     bool report_faults() const {
-        if (next_ < steps_.size()) {
-            std::fprintf(stderr, "script:%d: the program ended before this line was used\n", steps_[next_].line);
+        std::size_t first_unused = next_;
+        if (next_ > 0)
+            while (first_unused < steps_.size() && steps_[first_unused].line == steps_[next_ - 1].line) ++first_unused;
+        if (first_unused < steps_.size()) {
+            std::fprintf(stderr, "script:%d: the program ended before this line was used\n",
+                         steps_[first_unused].line);
             return true;
         }
         return failed_;
@@ -100,7 +107,8 @@ private:
             case Action::snap: {
                 std::string why;
                 if (!write_screen_png(c.file, why)) {
-                    std::fprintf(stderr, "script:%d: cannot write %s: %s\n", line, c.file.c_str(), why.c_str());
+                    std::fprintf(stderr, "script:%d: cannot write %s: %s\n", line,
+                                 script::shown_text(c.file, 256, true).c_str(), why.c_str());
                     failed_ = true;
                 }
                 break;
@@ -128,22 +136,32 @@ private:
 HeadlessHost* HeadlessHost::instance = nullptr;
 
 [[noreturn]] void refuse(const std::string& what) {
-    std::fprintf(stderr, "script:%s\n", what.c_str());
+    // Written whole: a message is text, but written by length all the same.
+    const std::string line = "script:" + what + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(nullptr);
     std::exit(kScriptRefused);
 }
 
-std::string read_script(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+// Reads at most one byte more than a script may have, so that a huge file
+// or an endless one (/dev/zero) is refused after that much, not read whole.
+std::string read_script(const std::string& file) {
+    const std::string path = script::shown_text(file, 256, true);
+    std::FILE* f = std::fopen(file.c_str(), "rb");
     if (f == nullptr) refuse("0: cannot read " + path + ": " + std::strerror(errno));
     std::string text;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
+    char buffer[65536];
+    std::size_t got = 0;
+    while (text.size() <= script::kMaxScriptBytes &&
+           (got = std::fread(buffer, 1, std::min(sizeof buffer, script::kMaxScriptBytes + 1 - text.size()), f)) > 0)
+        text.append(buffer, got);
     const bool failed = std::ferror(f) != 0;
     const int error = errno;
     std::fclose(f);
     if (failed) refuse("0: cannot read " + path + ": " + std::strerror(error));
+    if (text.size() > script::kMaxScriptBytes)
+        refuse("0: " + path + " is larger than a script may be (" + std::to_string(script::kMaxScriptBytes >> 20) +
+               " MiB)");
     return text;
 }
 

@@ -3,6 +3,7 @@
 // over a typing error.
 #include "platform/hosts/headless/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -22,7 +23,7 @@ struct Mistake {
 
 using Words = std::vector<std::string_view>;
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 Words split_words(std::string_view text) {
     Words words;
@@ -36,13 +37,16 @@ Words split_words(std::string_view text) {
     return words;
 }
 
+// Words in messages are cut after this many bytes.
+constexpr std::size_t kMaxShown = 32;
+
+std::string shown(std::string_view word) { return shown_text(word, kMaxShown, false); }
+
 // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about the
 // inserting operator+ of a literal and a temporary string.
 std::string quoted(std::string_view word) {
-    std::string out;
-    out.reserve(word.size() + 2);
-    out += '\'';
-    out += word;
+    std::string out = "'";
+    out += shown(word);
     out += '\'';
     return out;
 }
@@ -54,16 +58,19 @@ bool all_digits(std::string_view word) {
     return true;
 }
 
-// A decimal number with an optional minus sign, so that "-3" is reported as
-// out of range rather than as something that is not a number.
+// A number is decimal digits only. A minus sign followed by digits is
+// still read, so that "-3" is reported as out of range rather than as
+// something that is not a number; "-0" is refused for its sign.
 std::optional<Mistake> read_number(std::string_view word, const char* role, int low, int high, int& out) {
     const bool negative = !word.empty() && word[0] == '-';
     const std::string_view digits = negative ? word.substr(1) : word;
     if (!all_digits(digits)) return Mistake{std::string(role) + " " + quoted(word) + " is not a number"};
+    if (negative && digits.find_first_not_of('0') == std::string_view::npos)
+        return Mistake{std::string(role) + " " + quoted(word) + " has a sign (a number is digits only)"};
     long long value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (error != std::errc() || end != word.data() + word.size() || value < low || value > high)
-        return Mistake{std::string(role) + " " + std::string(word) + " is out of range (" + std::to_string(low) +
+        return Mistake{std::string(role) + " " + shown(word) + " is out of range (" + std::to_string(low) +
                        " to " + std::to_string(high) + ")"};
     out = static_cast<int>(value);
     return std::nullopt;
@@ -86,6 +93,24 @@ constexpr KeyName kKeyNames[] = {
 };
 
 }  // namespace
+
+std::string shown_text(std::string_view text, std::size_t most, bool keep_non_ascii) {
+    std::string out;
+    const std::size_t n = std::min(text.size(), most);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c >= 0x20 && c < 0x7F) || (keep_non_ascii && c >= 0x80)) {
+            out += static_cast<char>(c);
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    if (text.size() > n) out += "...";
+    return out;
+}
 
 bool key_named(std::string_view name, Key& out) {
     for (const KeyName& n : kKeyNames)
@@ -167,6 +192,9 @@ std::optional<Mistake> read_command(const Words& w, int line, std::vector<Step>&
         if (auto m = read_key(w[1], c)) return m;
     } else if (syntax->name == "snap") {
         c.action = Action::snap;
+        // A file name ends at a NUL byte for the system: refused rather
+        // than written under a shorter name.
+        if (w[1].find('\0') != std::string_view::npos) return Mistake{"file name " + quoted(w[1]) + " has a NUL byte"};
         c.file = std::string(w[1]);
     } else {
         c.action = Action::expect;
@@ -207,16 +235,24 @@ std::optional<Mistake> read_line(std::string_view text, int line, std::vector<St
     return std::nullopt;
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 }  // namespace
 
 Parsed parse(std::string_view text) {
     Parsed result;
+    // A UTF-8 byte-order mark, as some editors write, is not part of line 1.
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
     int line = 0;
     while (!text.empty()) {
         ++line;
-        const std::size_t newline = text.find('\n');
-        const std::string_view this_line = text.substr(0, newline);
-        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+        // A line ends at LF, CR LF or a lone CR.
+        const std::size_t end = text.find_first_of("\r\n");
+        const std::string_view this_line = text.substr(0, end);
+        std::size_t skip = text.size();
+        if (end != std::string_view::npos)
+            skip = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+        text.remove_prefix(skip);
         if (auto m = read_line(this_line, line, result.steps)) {
             result.ok = false;
             result.steps.clear();

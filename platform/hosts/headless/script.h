@@ -3,6 +3,7 @@
 // waits for input. docs/script-format.md describes the format.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,18 @@ struct Parsed {
     std::string error;  // "LINE: what is wrong" when !ok
 };
 
+// The largest script a run reads: 4 MiB, far beyond any hand-written or
+// generated script (a click a line is about 15 bytes).
+constexpr std::size_t kMaxScriptBytes = std::size_t(4) << 20;
+
 Parsed parse(std::string_view text);
+
+// `text` as a message shows it: bytes that a terminal would not show as
+// themselves (NUL and other control bytes; with !keep_non_ascii also every
+// byte outside ASCII, so that a stray byte-order mark is seen) as \xNN, and
+// cut after `most` bytes with "...", so that one bad word can neither hide
+// in nor flood standard error.
+std::string shown_text(std::string_view text, std::size_t most, bool keep_non_ascii);
 
 // The key a script names: "esc", "enter", "space", "tab", "backspace", "up",
 // "down", "left", "right", "a".."z", "0".."9", "f1".."f12".

@@ -1,6 +1,7 @@
-// SIGTERM/SIGINT as quit events, and the X error filter. Both exist because
-// of how the window host sleeps: in SDL_WaitEventTimeout, which only an
-// event ends.
+// SIGTERM/SIGINT as quit events, the exit after a grace period, and the X
+// error filter. They exist because of how the window host sleeps: in
+// SDL_WaitEventTimeout, which only an event ends; and because a quit event
+// helps only a main thread that reads events.
 #include "platform/hosts/sdl/quit_signals.h"
 
 #include <SDL.h>
@@ -8,7 +9,10 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #if __has_include(<X11/Xlib.h>)
@@ -24,6 +28,23 @@ namespace {
 
 std::atomic<bool> window_open{false};
 
+// How long the program has to end by itself once asked to quit. Under
+// AddressSanitizer the leak checker's scan at exit alone can take longer
+// than half a second; the grace there is longer so that a leak report is
+// never cut off by the exit from here.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto kQuitGrace = std::chrono::seconds(5);
+#else
+constexpr auto kQuitGrace = std::chrono::milliseconds(500);
+#endif
+
+// Sees the close request the moment SDL reads it from the display, on
+// whichever thread pumps.
+int watch_close_request(void*, SDL_Event* e) {
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_CLOSE) end_soon_whatever_happens();
+    return 0;
+}
+
 sigset_t quit_signals() {
     sigset_t set;
     sigemptyset(&set);
@@ -35,6 +56,22 @@ sigset_t quit_signals() {
 }  // namespace
 
 void set_window_open_for_signals(bool open) { window_open = open; }
+
+void end_soon_whatever_happens() {
+    static std::atomic<bool> armed{false};
+    if (armed.exchange(true)) return;
+    std::thread([] {
+        std::this_thread::sleep_for(kQuitGrace);
+        // Still here: the main thread is stuck (a blocking call, a hang in
+        // shutting SDL down). The user asked to quit; that ends well.
+        _exit(0);
+    }).detach();
+}
+
+void watch_close_requests() {
+    // SDL_Quit forgets its event watches: added anew with each window.
+    SDL_AddEventWatch(watch_close_request, nullptr);
+}
 
 void watch_quit_signals() {
     static bool started = false;
@@ -48,7 +85,9 @@ void watch_quit_signals() {
             if (sigwait(&set, &sig) != 0) continue;
             if (window_open.load()) {
                 // A handler in SDL's style would only set a flag that the
-                // next pump sees; an event wakes a sleeping host too.
+                // next pump sees; an event wakes a sleeping host too. A
+                // main thread that never reads it is not waited for long.
+                end_soon_whatever_happens();
                 SDL_Event quit{};
                 quit.type = SDL_QUIT;
                 SDL_PushEvent(&quit);

@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "platform/hosts/sdl/quit_signals.h"
 #include "platform/hosts/sdl/sdl_keys.h"
 #include "platform/hosts/sdl/window_icon.h"
+#include "platform/hosts/sdl/surface_formats.h"
 #include "platform/hosts/sdl/window_scaling.h"
 #include "platform/hosts/sdl/window_settings.h"
 #include "platform/screen/framebuffer.h"
@@ -84,6 +86,8 @@ public:
 
 private:
     void present();
+    void present_without_surface();
+    void present_failed(const std::string& why);
     void present_if_due(std::int64_t now);
     void pump(std::int64_t now);
     // Hands one event on; true when it was input for the devices.
@@ -93,6 +97,7 @@ private:
     bool key_down(const SDL_KeyboardEvent& k);
     void toggle_fullscreen();
     void trace(const char* what);
+    void trace_failed(int error);
 
     SDL_Window* window_ = nullptr;
     ScreenPlacement placement_;
@@ -103,6 +108,9 @@ private:
     bool cursor_hidden_ = false;
     WindowSettings settings_;
     std::FILE* trace_ = nullptr;
+    bool trace_error_reported_ = false;
+    X11WindowWriter x11_writer_;
+    bool present_error_reported_ = false;
 };
 
 bool WindowHost::open(std::string& why) {
@@ -111,7 +119,7 @@ bool WindowHost::open(std::string& why) {
     if (!settings_.trace_path.empty()) {
         trace_ = std::fopen(settings_.trace_path.c_str(), "w");
         if (trace_ == nullptr)
-            std::fprintf(stderr, "vovorev: cannot write the trace file %s\n", settings_.trace_path.c_str());
+            trace_failed(errno);
         else
             std::setvbuf(trace_, nullptr, _IOLBF, 0);  // a watcher reads it while the program runs
     }
@@ -128,6 +136,10 @@ bool WindowHost::open(std::string& why) {
     // (Wayland only with a runtime folder, where its socket would be:
     // without one its library complains on stderr.)
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("XDG_RUNTIME_DIR") != nullptr ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+    // TrueColor rather than DirectColor X visuals: a pixel then means the
+    // same colour in every colormap, and one can be asked for (XAllocColor)
+    // where SDL has no surface (surface_formats.h). The user's setting wins.
+    setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
     drop_late_wakeup_errors_of_x11();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         const char* display = std::getenv("DISPLAY");
@@ -146,6 +158,18 @@ bool WindowHost::open(std::string& why) {
         SDL_Quit();
         return false;
     }
+    // A window nothing can be shown in takes the failure path.
+    if (SDL_GetWindowSurface(window_) == nullptr) {
+        const std::string no_surface = SDL_GetError();
+        std::string no_x11;
+        if (!x11_writer_.open(window_, no_x11)) {
+            why = "the window has no surface to draw on (" + no_surface + "; " + no_x11 + ")";
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+            SDL_Quit();
+            return false;
+        }
+    }
     SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
     set_window_icon(window_);
     SDL_StopTextInput();  // keys are read as keys; no input method needed
@@ -157,6 +181,7 @@ bool WindowHost::open(std::string& why) {
     surface_w_ = surface_h_ = -1;
     set_window_open_for_signals(true);
     watch_quit_signals();
+    watch_close_requests();
     return true;
 }
 
@@ -164,22 +189,60 @@ void WindowHost::close() {
     if (window_ == nullptr) return;
     set_window_open_for_signals(false);
     release_quit_signals();
+    x11_writer_.close();
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
     if (trace_ != nullptr) {
-        std::fclose(trace_);
+        if (std::fclose(trace_) != 0) trace_failed(errno);
         trace_ = nullptr;
     }
 }
 
 void WindowHost::trace(const char* what) {
-    if (trace_ != nullptr) std::fprintf(trace_, "%s %lld\n", what, static_cast<long long>(monotonic_us()));
+    if (trace_ != nullptr && std::fprintf(trace_, "%s %lld\n", what, static_cast<long long>(monotonic_us())) < 0)
+        trace_failed(errno);
+}
+
+// The first write error of the trace is reported, once; the program runs on
+// and the trace stays as far as it got.
+void WindowHost::trace_failed(int error) {
+    if (trace_error_reported_) return;
+    trace_error_reported_ = true;
+    const std::string& path = settings_.trace_path;
+    const std::string shown = path.size() > 256 ? path.substr(0, 256) + "..." : path;
+    std::fprintf(stderr, "vovorev: cannot write the trace file %s: %s\n", shown.c_str(), std::strerror(error));
+}
+
+// A failed present is said once on standard error; the program runs on.
+void WindowHost::present_failed(const std::string& why) {
+    if (present_error_reported_) return;
+    present_error_reported_ = true;
+    std::fprintf(stderr, "vovorev: the window could not show the screen (%s)\n", why.c_str());
+}
+
+// Windows that SDL has no surface for (8-bit and 30-bit X screens): the
+// whole frame goes to the window through Xlib; see surface_formats.h.
+void WindowHost::present_without_surface() {
+    std::string why;
+    if (!x11_writer_.is_open() && !x11_writer_.open(window_, why)) return present_failed(why);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w != surface_w_ || h != surface_h_) {
+        surface_w_ = w;
+        surface_h_ = h;
+        placement_ = ScreenPlacement::fit(w, h);
+    }
+    compose_xrgb(composed_.data(), kScreenWidth, true);
+    shown_frame_.note_shown();
+    last_present_us_ = monotonic_us();
+    if (!x11_writer_.present(composed_.data(), placement_, w, h, why)) return present_failed(why);
+    trace("present");
 }
 
 void WindowHost::present() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr) return;
+    if (surface == nullptr) return present_without_surface();
     if (surface->w != surface_w_ || surface->h != surface_h_) {
         surface_w_ = surface->w;
         surface_h_ = surface->h;
@@ -211,32 +274,26 @@ void WindowHost::present() {
         changed = changed_box(shown_.data(), composed_.data());
     if (changed.empty()) return;  // drawn again the same: nothing to show
 
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    if (all) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return present_failed(SDL_GetError());
+    if (all && SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0)) != 0) present_failed(SDL_GetError());
     PixelBox written;
     if (direct) {
         written = scale_nearest(composed_.data(), static_cast<std::uint32_t*>(surface->pixels),
                                 surface->pitch / 4, placement_, changed,
                                 format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0u);
     } else {
-        // Some other pixel format: let SDL convert while it stretches.
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-            composed_.data(), kScreenWidth, kScreenHeight, 32, kScreenWidth * 4, SDL_PIXELFORMAT_RGB888);
-        SDL_Rect dest{placement_.x, placement_.y, placement_.w, placement_.h};
-        if (source != nullptr) {
-            SDL_BlitScaled(source, nullptr, surface, &dest);
-            SDL_FreeSurface(source);
+        // Some other pixel format (15, 16, 24 bits, a palette).
+        std::string why;
+        if (!write_pixels_any_format(surface, composed_.data(), placement_, changed, written, why)) {
+            if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+            return present_failed(why);
         }
-        written = {placement_.x, placement_.y, placement_.x + placement_.w, placement_.y + placement_.h};
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 
-    if (all) {
-        SDL_UpdateWindowSurface(window_);
-    } else {
-        const SDL_Rect rect{written.left, written.top, written.right - written.left, written.bottom - written.top};
-        SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
-    }
+    const SDL_Rect rect{written.left, written.top, written.right - written.left, written.bottom - written.top};
+    if ((all ? SDL_UpdateWindowSurface(window_) : SDL_UpdateWindowSurfaceRects(window_, &rect, 1)) != 0)
+        present_failed(SDL_GetError());
     if (span_only) {
         // The rest of composed_ is old: only the span is new.
         for (int y = span.top; y < span.bottom; ++y) {

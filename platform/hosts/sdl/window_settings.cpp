@@ -29,10 +29,12 @@ int window_scale(const WindowSettings& settings, int usable_w, int usable_h) {
     if (settings.scale.empty()) return fits;
     int scale = 0;
     if (parse_window_scale(settings.scale.c_str(), scale)) return scale;
+    // A long value is cut in the message, so that it cannot flood the terminal.
+    const std::string shown = settings.scale.size() > 32 ? settings.scale.substr(0, 32) + "..." : settings.scale;
     std::fprintf(stderr,
                  "vovorev: VOVOREV_SCALE=\"%s\" is not a whole number from 1 to %d; using %d, the largest that fits "
                  "the desktop\n",
-                 settings.scale.c_str(), kMaxWindowScale, fits);
+                 shown.c_str(), kMaxWindowScale, fits);
     return fits;
 }
 

@@ -1,0 +1,261 @@
+#include "platform/hosts/sdl/surface_formats.h"
+
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+#if __has_include(<X11/Xlib.h>)
+// Only the layouts of Xlib's structures; the functions are found with dlsym
+// in the libX11 that SDL's X11 driver has loaded.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#define VOVOREV_X11_WRITER 1
+#endif
+
+namespace platform {
+
+namespace {
+
+// The colour in the frame at window pixel row/column: nearest neighbour.
+struct Sampler {
+    const ScreenPlacement& at;
+    int source_x(int wx) const { return static_cast<int>((static_cast<long long>(wx - at.x) * kScreenWidth) / at.w); }
+    int source_y(int wy) const { return static_cast<int>((static_cast<long long>(wy - at.y) * kScreenHeight) / at.h); }
+};
+
+void store(std::uint8_t* p, int bytes, Uint32 value) {
+    switch (bytes) {
+        case 1: *p = static_cast<std::uint8_t>(value); break;
+        case 2: { const auto v = static_cast<Uint16>(value); std::memcpy(p, &v, 2); break; }
+        case 3:
+            // SDL's 24-bit formats are stored in the machine's byte order.
+            if (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+                p[0] = static_cast<std::uint8_t>(value);
+                p[1] = static_cast<std::uint8_t>(value >> 8);
+                p[2] = static_cast<std::uint8_t>(value >> 16);
+            } else {
+                p[0] = static_cast<std::uint8_t>(value >> 16);
+                p[1] = static_cast<std::uint8_t>(value >> 8);
+                p[2] = static_cast<std::uint8_t>(value);
+            }
+            break;
+        default: std::memcpy(p, &value, 4); break;
+    }
+}
+
+}  // namespace
+
+bool write_pixels_any_format(SDL_Surface* surface, const std::uint32_t* xrgb, const ScreenPlacement& placement,
+                             const PixelBox& screen_box, PixelBox& written, std::string& why) {
+    const int bytes = surface->format->BytesPerPixel;
+    if (bytes < 1 || bytes > 4 || surface->pixels == nullptr) {
+        why = std::string("no way to write pixels of the window's format ") +
+              SDL_GetPixelFormatName(surface->format->format);
+        return false;
+    }
+    // Window pixels showing the box, kept inside the surface.
+    PixelBox box = placement.window_box(screen_box);
+    box.left = std::max(box.left, 0);
+    box.top = std::max(box.top, 0);
+    box.right = std::min(box.right, surface->w);
+    box.bottom = std::min(box.bottom, surface->h);
+    written = box;
+    if (box.empty()) return true;
+
+    std::uint32_t colours[32];
+    Uint32 values[32];
+    int known = 0;
+    auto value_of = [&](std::uint32_t rgb) {
+        for (int i = 0; i < known; ++i)
+            if (colours[i] == rgb) return values[i];
+        const Uint32 v = SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                                    static_cast<Uint8>(rgb));
+        if (known < 32) {
+            colours[known] = rgb;
+            values[known++] = v;
+        }
+        return v;
+    };
+    const Sampler s{placement};
+    auto* base = static_cast<std::uint8_t*>(surface->pixels);
+    for (int wy = box.top; wy < box.bottom; ++wy) {
+        const std::uint32_t* row = xrgb + static_cast<std::size_t>(s.source_y(wy)) * kScreenWidth;
+        std::uint8_t* out = base + static_cast<std::size_t>(wy) * surface->pitch + static_cast<std::size_t>(box.left) * bytes;
+        for (int wx = box.left; wx < box.right; ++wx, out += bytes) store(out, bytes, value_of(row[s.source_x(wx)]));
+    }
+    return true;
+}
+
+// ---- X windows without an SDL surface ---------------------------------------
+
+#if VOVOREV_X11_WRITER
+namespace {
+
+struct Xlib {
+    bool loaded = false;
+    Status (*get_window_attributes)(Display*, Window, XWindowAttributes*) = nullptr;
+    Status (*alloc_color)(Display*, Colormap, XColor*) = nullptr;
+    GC (*create_gc)(Display*, Drawable, unsigned long, XGCValues*) = nullptr;
+    int (*free_gc)(Display*, GC) = nullptr;
+    XImage* (*create_image)(Display*, Visual*, unsigned int, int, int, char*, unsigned int, unsigned int, int,
+                            int) = nullptr;
+    int (*put_image)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned int, unsigned int) = nullptr;
+    int (*flush)(Display*) = nullptr;
+};
+
+const Xlib& xlib() {
+    static Xlib x = [] {
+        Xlib l;
+        void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (lib == nullptr) return l;
+        auto find = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            return fn != nullptr;
+        };
+        l.loaded = find(l.get_window_attributes, "XGetWindowAttributes") && find(l.alloc_color, "XAllocColor") &&
+                   find(l.create_gc, "XCreateGC") && find(l.free_gc, "XFreeGC") &&
+                   find(l.create_image, "XCreateImage") && find(l.put_image, "XPutImage") && find(l.flush, "XFlush");
+        return l;
+    }();
+    return x;
+}
+
+}  // namespace
+#endif
+
+X11WindowWriter::~X11WindowWriter() { close(); }
+
+bool X11WindowWriter::open(SDL_Window* window, std::string& why) {
+    close();
+#if VOVOREV_X11_WRITER
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return why = "the window is no X11 window", false;
+    const Xlib& x = xlib();
+    if (!x.loaded) return why = "libX11.so.6 could not be loaded", false;
+    Display* display = info.info.x11.display;
+    XWindowAttributes attributes{};
+    if (x.get_window_attributes(display, info.info.x11.window, &attributes) == 0)
+        return why = "the X window's attributes could not be read", false;
+    GC gc = x.create_gc(display, info.info.x11.window, 0, nullptr);
+    if (gc == nullptr) return why = "no X graphics context", false;
+    display_ = display;
+    window_ = info.info.x11.window;
+    visual_ = attributes.visual;
+    colormap_ = attributes.colormap;
+    depth_ = attributes.depth;
+    gc_ = gc;
+    known_ = 0;
+    return true;
+#else
+    (void)window;
+    return why = "built without X11 headers", false;
+#endif
+}
+
+void X11WindowWriter::close() {
+#if VOVOREV_X11_WRITER
+    if (image_ != nullptr) XDestroyImage(static_cast<XImage*>(image_));  // a macro: the image's own destroy
+    if (gc_ != nullptr && display_ != nullptr) xlib().free_gc(static_cast<Display*>(display_), static_cast<GC>(gc_));
+#endif
+    image_ = nullptr;
+    gc_ = nullptr;
+    display_ = nullptr;
+    image_w_ = image_h_ = 0;
+    known_ = 0;
+}
+
+unsigned long X11WindowWriter::pixel_for(std::uint32_t rgb) {
+    for (int i = 0; i < known_; ++i)
+        if (colours_[i] == rgb) return pixels_[i];
+    unsigned long pixel = 0;
+#if VOVOREV_X11_WRITER
+    // The server's own choice: exact in a PseudoColor colormap with free
+    // cells, the visual's nearest in a TrueColor one.
+    XColor c{};
+    c.red = static_cast<unsigned short>(((rgb >> 16) & 0xFF) * 257);
+    c.green = static_cast<unsigned short>(((rgb >> 8) & 0xFF) * 257);
+    c.blue = static_cast<unsigned short>((rgb & 0xFF) * 257);
+    c.flags = DoRed | DoGreen | DoBlue;
+    if (xlib().alloc_color(static_cast<Display*>(display_), colormap_, &c) != 0) {
+        pixel = c.pixel;
+    } else {
+        // A colormap with no cell to give (a DirectColor one that SDL
+        // filled with a linear ramp): the channels straight into the masks.
+        const auto* v = static_cast<const Visual*>(visual_);
+        auto channel = [](unsigned long mask, std::uint32_t value8) {
+            if (mask == 0) return 0ul;
+            int shift = 0;
+            while (((mask >> shift) & 1) == 0) ++shift;
+            const unsigned long top = mask >> shift;
+            return ((value8 * top + 127) / 255) << shift;
+        };
+        pixel = channel(v->red_mask, (rgb >> 16) & 0xFF) | channel(v->green_mask, (rgb >> 8) & 0xFF) |
+                channel(v->blue_mask, rgb & 0xFF);
+    }
+#endif
+    if (known_ < 32) {
+        colours_[known_] = rgb;
+        pixels_[known_++] = pixel;
+    }
+    return pixel;
+}
+
+bool X11WindowWriter::present(const std::uint32_t* xrgb, const ScreenPlacement& placement, int window_w,
+                              int window_h, std::string& why) {
+#if VOVOREV_X11_WRITER
+    if (display_ == nullptr) return why = "no X window to write to", false;
+    if (window_w <= 0 || window_h <= 0) return true;
+    const Xlib& x = xlib();
+    auto* display = static_cast<Display*>(display_);
+    if (image_ == nullptr || image_w_ != window_w || image_h_ != window_h) {
+        if (image_ != nullptr) XDestroyImage(static_cast<XImage*>(image_));
+        image_ = nullptr;
+        XImage* image = x.create_image(display, static_cast<Visual*>(visual_), static_cast<unsigned>(depth_), ZPixmap,
+                                       0, nullptr, static_cast<unsigned>(window_w), static_cast<unsigned>(window_h), 32, 0);
+        if (image == nullptr) return why = "no X image of the window's size", false;
+        image->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(image->bytes_per_line), window_h));
+        if (image->data == nullptr) {
+            XDestroyImage(image);
+            return why = "no memory for the X image", false;
+        }
+        image_ = image;
+        image_w_ = window_w;
+        image_h_ = window_h;
+    }
+    auto* image = static_cast<XImage*>(image_);
+    const unsigned long black = pixel_for(0);
+    const Sampler s{placement};
+    const int bpp = image->bits_per_pixel;
+    for (int wy = 0; wy < window_h; ++wy) {
+        const bool row_inside = wy >= placement.y && wy < placement.y + placement.h;
+        const std::uint32_t* row = row_inside ? xrgb + static_cast<std::size_t>(s.source_y(wy)) * kScreenWidth : nullptr;
+        auto* out = reinterpret_cast<std::uint8_t*>(image->data) + static_cast<std::size_t>(wy) * image->bytes_per_line;
+        for (int wx = 0; wx < window_w; ++wx) {
+            const bool inside = row_inside && wx >= placement.x && wx < placement.x + placement.w;
+            const unsigned long pixel = inside ? pixel_for(row[s.source_x(wx)]) : black;
+            // The image is in this machine's byte order (XCreateImage's
+            // default), so the common sizes are plain stores.
+            if (bpp == 8) out[wx] = static_cast<std::uint8_t>(pixel);
+            else if (bpp == 16) { const auto v = static_cast<std::uint16_t>(pixel); std::memcpy(out + 2 * wx, &v, 2); }
+            else if (bpp == 32) { const auto v = static_cast<std::uint32_t>(pixel); std::memcpy(out + 4 * wx, &v, 4); }
+            else XPutPixel(image, wx, wy, pixel);
+        }
+    }
+    x.put_image(display, window_, static_cast<GC>(gc_), image, 0, 0, 0, 0, static_cast<unsigned>(window_w),
+                static_cast<unsigned>(window_h));
+    x.flush(display);
+    return true;
+#else
+    (void)xrgb, (void)placement, (void)window_w, (void)window_h;
+    return why = "built without X11 headers", false;
+#endif
+}
+
+}  // namespace platform

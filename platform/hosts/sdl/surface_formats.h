@@ -1,0 +1,70 @@
+// Showing composed frames in windows whose pixels are not 32-bit XRGB: the
+// window surface of any SDL pixel format (15, 16, 24 bits, a palette), and
+// X windows for which SDL has no surface at all.
+//
+// SDL 2 finds no pixel format for the default visuals of 8-bit (PseudoColor)
+// and 30-bit (10 bits a channel) X screens: SDL_GetWindowSurface fails there
+// and nothing SDL draws reaches the window. For those the frame is written
+// with Xlib straight into the window (libX11 is the library SDL's X11
+// driver has loaded already, reached through dlsym), each palette colour
+// as the pixel value the X server gives for it in the window's colormap
+// (XAllocColor), so that the colours are exact where the visual can hold
+// them and the server's nearest where it cannot.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/hosts/sdl/window_scaling.h"
+#include "platform/screen/pixel_box.h"
+
+namespace platform {
+
+// Writes `screen_box` of the composed frame (640 x 480 words 0x00RRGGBB)
+// into `surface`, scaled nearest-neighbour at `placement`, in whatever
+// format the surface has: each colour met goes through SDL_MapRGB once (the
+// frame holds only the 16 palette colours), then is stored as 1, 2, 3 or 4
+// bytes. The surface must be locked if it needs to be. Returns the window
+// pixels written; false with `why` when the format has no pixel size this
+// can write.
+bool write_pixels_any_format(SDL_Surface* surface, const std::uint32_t* xrgb, const ScreenPlacement& placement,
+                             const PixelBox& screen_box, PixelBox& written, std::string& why);
+
+// Presents into an X window with Xlib, for windows without an SDL surface.
+class X11WindowWriter {
+public:
+    X11WindowWriter() = default;
+    X11WindowWriter(const X11WindowWriter&) = delete;
+    X11WindowWriter& operator=(const X11WindowWriter&) = delete;
+    ~X11WindowWriter();
+
+    // Prepares for `window`; false with `why` when it is no X window or
+    // libX11 cannot be reached.
+    bool open(SDL_Window* window, std::string& why);
+    void close();
+    bool is_open() const { return display_ != nullptr; }
+    // Writes the whole window: black bars and the frame at `placement` in a
+    // window of window_w x window_h pixels.
+    bool present(const std::uint32_t* xrgb, const ScreenPlacement& placement, int window_w, int window_h,
+                 std::string& why);
+
+private:
+    unsigned long pixel_for(std::uint32_t rgb);
+
+    void* display_ = nullptr;  // Display*
+    unsigned long window_ = 0;
+    void* visual_ = nullptr;  // Visual*
+    unsigned long colormap_ = 0;
+    int depth_ = 0;
+    void* gc_ = nullptr;     // GC
+    void* image_ = nullptr;  // XImage*, the size of the window
+    int image_w_ = 0, image_h_ = 0;
+    // Colours met so far and their pixel values.
+    std::uint32_t colours_[32] = {};
+    unsigned long pixels_[32] = {};
+    int known_ = 0;
+};
+
+}  // namespace platform

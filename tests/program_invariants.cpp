@@ -1,0 +1,39 @@
+#include "tests/program_invariants.h"
+
+#include "app/state.h"
+#include "platform/devices/bios_keyboard.h"
+#include "platform/devices/mouse_driver.h"
+
+namespace testing_program {
+
+namespace {
+std::string value(const char* name, int v, int want) {
+    return std::string(name) + " is " + std::to_string(v) + ", expected " + std::to_string(want);
+}
+}  // namespace
+
+bool program_at_rest() {
+    return activate == 0 && platform::mouse().buttons() == 0 && platform::keyboard().count() == 0;
+}
+
+std::string rest_problems() {
+    if (min_status + max_status + hid_status != 1 || min_status < 0 || max_status < 0 || hid_status < 0)
+        return "not exactly one window state: min " + std::to_string(min_status) + ", max " +
+               std::to_string(max_status) + ", hid " + std::to_string(hid_status);
+    struct Rect {
+        int minx, miny, maxx, maxy;
+    };
+    const Rect want = max_status == 1   ? Rect{1, 1, 638, 478}
+                      : hid_status == 1 ? Rect{215, 450, 365, 470}
+                                        : Rect{133, 115, 510, 339};
+    if (minx != want.minx) return value("minx", minx, want.minx);
+    if (miny != want.miny) return value("miny", miny, want.miny);
+    if (maxx != want.maxx) return value("maxx", maxx, want.maxx);
+    if (maxy != want.maxy) return value("maxy", maxy, want.maxy);
+    if (menu_status != 0) return value("menu_status", menu_status, 0);
+    if (can_exit != 0) return value("can_exit", can_exit, 0);
+    if (tall != 255) return value("tall", tall, 255);
+    return "";
+}
+
+}  // namespace testing_program
