@@ -28,7 +28,7 @@ class FrameCompose : public ::testing::Test {
 protected:
     void SetUp() override {
         for (int y = 0; y < kScreenHeight; ++y) {
-            std::uint8_t* row = platform::screen().row_for_writing(y);
+            std::uint8_t* row = platform::screen().row_for_writing(y, 0, platform::kScreenWidth);
             for (int x = 0; x < kScreenWidth; ++x) row[x] = std::uint8_t((x / 3 + y) % 15 + 1);  // never black
         }
         platform::mouse().reset();

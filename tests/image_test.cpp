@@ -19,7 +19,7 @@ std::uint8_t pattern(int x, int y) { return std::uint8_t((x * 7 + y * 3 + x / 5)
 
 void paint_pattern() {
     for (int y = 0; y < kScreenHeight; ++y) {
-        std::uint8_t* row = screen().row_for_writing(y);
+        std::uint8_t* row = screen().row_for_writing(y, 0, platform::kScreenWidth);
         for (int x = 0; x < kScreenWidth; ++x) row[x] = pattern(x, y);
     }
 }

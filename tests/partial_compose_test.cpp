@@ -24,7 +24,7 @@ class PartialCompose : public ::testing::Test {
 protected:
     void SetUp() override {
         for (int y = 0; y < kScreenHeight; ++y) {
-            std::uint8_t* row = platform::screen().row_for_writing(y);
+            std::uint8_t* row = platform::screen().row_for_writing(y, 0, platform::kScreenWidth);
             for (int x = 0; x < kScreenWidth; ++x) row[x] = std::uint8_t((x * 7 + y * 3) % 16);
         }
         platform::mouse().reset();

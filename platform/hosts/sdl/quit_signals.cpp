@@ -1,6 +1,6 @@
 // SIGTERM/SIGINT as quit events, and the X error filter. Both exist because
-// of how the window host sleeps: in SDL_WaitEventTimeout, which only an
-// event ends.
+// of how the window host sleeps: in SDL_WaitEvent, which only an event
+// ends.
 #include "platform/hosts/sdl/quit_signals.h"
 
 #include <SDL.h>
@@ -35,6 +35,11 @@ sigset_t quit_signals() {
 }  // namespace
 
 void set_window_open_for_signals(bool open) { window_open = open; }
+
+void block_quit_signals() {
+    const sigset_t set = quit_signals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
 
 void watch_quit_signals() {
     static bool started = false;

@@ -4,10 +4,15 @@
 // The program polls its devices without pause. This host keeps that cheap:
 // a poll pumps SDL's events at most once a millisecond, and once the program
 // is only polling (program_is_waiting) the host presents what changed and
-// sleeps in SDL_WaitEventTimeout until the next event. Frames go to the
-// window surface (no renderer: it would probe OpenGL at start-up), composed,
-// compared with what is shown and scaled only where they differ.
-// Settings: window_settings.h. Keys: sdl_keys.h. Signals: quit_signals.h.
+// sleeps in SDL_WaitEvent until the next event or signal, with no timer.
+// Frames go to the window surface (no renderer: it would probe OpenGL at
+// start-up); a present composes only the boxes drawn since the last one and
+// the pointer's span, compared with what the surface shows
+// (window_present.h). Settings: window_settings.h. Keys: sdl_keys.h.
+// Signals: quit_signals.h.
+//
+// Built as a module of its own (vovorev-window.so) that the program loads
+// only when it opens a window, so that a scripted run never loads SDL.
 #include <SDL.h>
 
 #include <algorithm>
@@ -25,6 +30,7 @@
 #include "platform/hosts/host.h"
 #include "platform/hosts/sdl/quit_signals.h"
 #include "platform/hosts/sdl/sdl_keys.h"
+#include "platform/hosts/sdl/window_present.h"
 #include "platform/hosts/sdl/window_scaling.h"
 #include "platform/hosts/sdl/window_settings.h"
 #include "platform/screen/framebuffer.h"
@@ -40,9 +46,6 @@ namespace platform {
 namespace {
 
 constexpr const char* kWindowTitle = "Vovorev 1 - TALVERNIQUADORE";
-// Longest sleep of an idle poll when no event comes; the program just asks
-// again. Closing and SIGTERM arrive as events and wake it at once.
-constexpr int kIdleWaitMs = 1000;
 // Events are pumped at most this often while the program is busy.
 constexpr std::int64_t kPumpIntervalUs = 1000;
 // While the program keeps drawing and polling, frames are presented at most
@@ -67,6 +70,7 @@ public:
 
 private:
     void present();
+    void finish_setup();
     void present_if_due(std::int64_t now);
     void pump(std::int64_t now);
     // Hands one event on; true when it was input for the devices.
@@ -80,8 +84,11 @@ private:
     SDL_Window* window_ = nullptr;
     ScreenPlacement placement_;
     int surface_w_ = -1, surface_h_ = -1;
-    std::vector<std::uint32_t> composed_, shown_;
+    // A whole composed frame, only for a window surface of some other pixel
+    // format, which SDL converts from it.
+    std::vector<std::uint32_t> composed_;
     ShownFrame shown_frame_;
+    bool set_up_ = false;  // finish_setup() done
     std::int64_t last_present_us_ = 0, last_pump_us_ = 0;
     bool cursor_hidden_ = false;
     WindowSettings settings_;
@@ -96,6 +103,10 @@ bool WindowHost::open(std::string& why) {
         if (trace_ == nullptr) std::fprintf(stderr, "vovorev: cannot write the trace file %s\n", settings_.trace_path.c_str());
     }
     trace("start");
+    // SIGTERM and SIGINT wait, blocked, for the thread that takes them after
+    // the first frame (blocked before SDL starts, so that its threads too
+    // leave them to that thread).
+    block_quit_signals();
 
     // The window surface straight from the X server, never through a renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -116,8 +127,11 @@ bool WindowHost::open(std::string& why) {
         SDL_Quit();
         return false;
     }
+    // The desktop's size (a round trip to the X server) only when no valid
+    // scale is asked for.
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+    int asked = 0;
+    if (!parse_window_scale(settings_.scale.c_str(), asked) && SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
     const int scale = window_scale(settings_, usable.w, usable.h);
     window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
@@ -126,17 +140,24 @@ bool WindowHost::open(std::string& why) {
         SDL_Quit();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
-    SDL_StopTextInput();  // keys are read as keys; no input method needed
-    SDL_ShowCursor(SDL_DISABLE);
-    cursor_hidden_ = true;
-    composed_.assign(kScreenWidth * kScreenHeight, 0);
-    shown_.assign(kScreenWidth * kScreenHeight, 0);
     shown_frame_.show_all_again();
     surface_w_ = surface_h_ = -1;
     set_window_open_for_signals(true);
-    watch_quit_signals();
     return true;
+}
+
+// What the first frame does not need waits until it is out.
+void WindowHost::finish_setup() {
+    set_up_ = true;
+    watch_quit_signals();
+    SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
+    SDL_StopTextInput();  // keys are read as keys; no input method needed
+    // The desktop's pointer gives way to the driver's arrow (move_pointer
+    // shows it again over the bars).
+    if (!cursor_hidden_) {
+        SDL_ShowCursor(SDL_DISABLE);
+        cursor_hidden_ = true;
+    }
 }
 
 void WindowHost::close() {
@@ -168,37 +189,27 @@ void WindowHost::present() {
     const Uint32 format = surface->format->format;
     const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
     const bool all = shown_frame_.must_show_all();
-    // When only the pointer moved, nothing can differ outside the span from
-    // where the arrow was shown to where it is now: only that is composed
-    // and compared, which keeps a pointer move's present short. (A
-    // converting blit below takes the whole frame, so it gets every pixel.)
-    const bool pointer_only = shown_frame_.only_pointer_changed();
-    const PixelBox whole{0, 0, kScreenWidth, kScreenHeight};
-    const PixelBox span = pointer_only ? shown_frame_.pointer_span_since() : whole;
+    // What can differ from what the surface shows: the boxes drawn since the
+    // last present, and the span from where the arrow was shown to where it
+    // is now.
+    DirtyBoxes boxes = screen().take_dirty();
+    if (shown_frame_.pointer_changed()) boxes.add(shown_frame_.pointer_span_since());
     shown_frame_.note_shown();
     last_present_us_ = monotonic_us();
-    const bool span_only = pointer_only && direct;
-    if (span_only)
-        compose_xrgb_rows(composed_.data(), kScreenWidth, true, span.top, span.bottom, span.left, span.right);
-    else
-        compose_xrgb(composed_.data(), kScreenWidth, true);
-
-    PixelBox changed = whole;
-    if (pointer_only)
-        changed = changed_box_in(shown_.data(), composed_.data(), span);
-    else if (!all)
-        changed = changed_box(shown_.data(), composed_.data());
-    if (changed.empty()) return;  // drawn again the same: nothing to show
+    if (!all && boxes.empty()) return;
 
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    if (all) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    PixelBox written;
+    WrittenBoxes written;
     if (direct) {
-        written = scale_nearest(composed_.data(), static_cast<std::uint32_t*>(surface->pixels),
-                                surface->pitch / 4, placement_, changed,
-                                format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0u);
+        const WindowPixels pixels{static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->w,
+                                  surface->h, format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0u};
+        written = all ? present_all(pixels, placement_) : present_boxes(pixels, placement_, boxes);
     } else {
-        // Some other pixel format: let SDL convert while it stretches.
+        // Some other pixel format: let SDL convert while it stretches, from
+        // a whole composed frame.
+        composed_.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+        compose_xrgb(composed_.data(), kScreenWidth, true);
+        if (all) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
             composed_.data(), kScreenWidth, kScreenHeight, 32, kScreenWidth * 4, SDL_PIXELFORMAT_RGB888);
         SDL_Rect dest{placement_.x, placement_.y, placement_.w, placement_.h};
@@ -206,26 +217,23 @@ void WindowHost::present() {
             SDL_BlitScaled(source, nullptr, surface, &dest);
             SDL_FreeSurface(source);
         }
-        written = {placement_.x, placement_.y, placement_.x + placement_.w, placement_.y + placement_.h};
+        written.boxes[0] = all ? PixelBox{0, 0, surface->w, surface->h}
+                               : PixelBox{placement_.x, placement_.y, placement_.x + placement_.w, placement_.y + placement_.h};
+        written.count = 1;
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (written.count == 0) return;  // drawn again the same: nothing to show
 
     if (all) {
         SDL_UpdateWindowSurface(window_);
     } else {
-        const SDL_Rect rect{written.left, written.top, written.right - written.left, written.bottom - written.top};
-        SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
-    }
-    if (span_only) {
-        // The rest of composed_ is old: only the span is new.
-        for (int y = span.top; y < span.bottom; ++y) {
-            const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + span.left;
-            std::memcpy(shown_.data() + at, composed_.data() + at, sizeof(std::uint32_t) * (span.right - span.left));
-        }
-    } else {
-        std::swap(composed_, shown_);
+        SDL_Rect rects[DirtyBoxes::kMaxBoxes];
+        int n = 0;
+        for (const PixelBox& b : written) rects[n++] = {b.left, b.top, b.right - b.left, b.bottom - b.top};
+        SDL_UpdateWindowSurfaceRects(window_, rects, n);
     }
     trace("present");
+    if (!set_up_) finish_setup();
 }
 
 void WindowHost::present_if_due(std::int64_t now) {
@@ -252,7 +260,7 @@ void WindowHost::poll(bool waiting) {
     // happens.
     if (shown_frame_.changed()) present();
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, kIdleWaitMs) == 0) return;
+    if (SDL_WaitEvent(&e) == 0) return;
     bool input = handle(e);
     while (SDL_PollEvent(&e)) input |= handle(e);
     last_pump_us_ = monotonic_us();
@@ -387,9 +395,10 @@ void WindowHost::toggle_fullscreen() {
 
 }  // namespace
 
-Host* make_window_host() {
-    static WindowHost host;
+}  // namespace platform
+
+// What the program looks up after loading this module (select.cpp).
+extern "C" platform::Host* vovorev_window_host() {
+    static platform::WindowHost host;
     return &host;
 }
-
-}  // namespace platform
