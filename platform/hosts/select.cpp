@@ -20,6 +20,14 @@
 #include <vector>
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+// SDL, in the window module, talks to D-Bus (input methods, screen saver)
+// and libdbus keeps a buffer to the end of the process; the leak checker is
+// told it is not ours. (The checker asks the executable, not the module.)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace platform {
 
 #ifndef __EMSCRIPTEN__

@@ -35,13 +35,6 @@
 #include "platform/hosts/sdl/window_settings.h"
 #include "platform/screen/framebuffer.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// SDL talks to D-Bus (input methods, screen saver) and libdbus keeps a buffer
-// to the end of the process; the leak checker is told it is not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-#endif
-
 namespace platform {
 namespace {
 
