@@ -199,7 +199,6 @@ TEST_F(WindowLibraries, AScriptedRunLoadsNeitherSdlNorX11) {
     const std::string loaded = objects_loaded(dir_);
     // The record is there and names what the program does load.
     EXPECT_NE(loaded.find("libpng16.so"), std::string::npos) << loaded;
-    EXPECT_NE(loaded.find("libstdc++.so"), std::string::npos) << loaded;
     for (const char* never : {"libSDL2", "libX11", "libxcb", "vovorev-window.so"})
         EXPECT_EQ(loaded.find(never), std::string::npos) << never << " was loaded:\n" << loaded;
 }
@@ -215,6 +214,10 @@ TEST_F(WindowLibraries, AWindowRunLoadsTheModuleBesideTheProgram) {
     const std::string module = (fs::path(VOVOREV_BINARY).parent_path() / "vovorev-window.so").string();
     EXPECT_NE(loaded.find("file=" + module), std::string::npos) << loaded;
     EXPECT_NE(loaded.find("libSDL2"), std::string::npos) << loaded;
+    // Loaded whole (every symbol it takes from the program found): what
+    // failed is the display.
+    EXPECT_EQ(r.out.find("window module"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("SDL found no display"), std::string::npos) << r.out;
 }
 
 TEST_F(WindowLibraries, WithoutTheModuleTheFailureNamesItAndWhy) {

@@ -20,6 +20,10 @@ static void fill_rect(SDL_Window* w, Uint32 colour, const SDL_Rect* r) {
 int main(int argc, char** argv) {
     (void)argc;
     (void)argv;
+    /* The window surface straight from the X server, as the program has it:
+       left alone, SDL backs the surface with a renderer's texture and probes
+       OpenGL, which makes the baseline several times slower. */
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_Window* w = SDL_CreateWindow("bare SDL window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, 0);
     if (w == NULL) return 1;

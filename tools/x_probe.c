@@ -6,9 +6,9 @@
        before the fork to when root pixel (X, Y) first shows colour RRGGBB,
        then its pid ("ms pid"). The program keeps running.
      x_probe press N  PX PY WX WY  [PX PY WX WY ...]
-       N presses, going round the targets in turn: for each, moves the
-       pointer to (PX, PY), waits until root pixel (WX, WY) has shown white
-       for 100 ms, presses the left button and prints the milliseconds until
+       N presses, going round the targets in turn: for each, waits until
+       root pixel (WX, WY) has shown white for 100 ms, moves the pointer to
+       (PX, PY), waits so again, presses the left button and prints the milliseconds until
        that pixel changes; then releases it.
 
    Pixels are read one at a time from the root window, so each read is one
@@ -41,6 +41,22 @@ static unsigned long pixel_at(Display* d, Window root, int x, int y) {
 static void pause_ms(int ms) {
     struct timespec t = {ms / 1000, (long)(ms % 1000) * 1000000L};
     nanosleep(&t, NULL);
+}
+
+/* Waits until root pixel (x, y) has been white for 100 ms. */
+static int settle_white(Display* d, Window root, int x, int y) {
+    double white_since = now_ms();
+    const double give_up = white_since + 10000;
+    for (;;) {
+        const double t = now_ms();
+        if (pixel_at(d, root, x, y) != 0xFFFFFF) white_since = t;
+        else if (t - white_since >= 100) return 1;
+        if (t > give_up) {
+            fprintf(stderr, "x_probe: pixel %d, %d never showed white\n", x, y);
+            return 0;
+        }
+        pause_ms(2);
+    }
 }
 
 int main(int argc, char** argv) {
@@ -78,30 +94,27 @@ int main(int argc, char** argv) {
             fprintf(stderr, "x_probe: the X server has no XTest\n");
             return 1;
         }
+        /* A button left held (by a run that gave up) would swallow the presses. */
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        XSync(d, False);
         const int n = atoi(argv[2]), targets = (argc - 3) / 4;
         for (int i = 0; i < n; ++i) {
             char** t = argv + 3 + 4 * (i % targets);
             const int px = atoi(t[0]), py = atoi(t[1]), wx = atoi(t[2]), wy = atoi(t[3]);
+            /* Settled before the move (a repaint may still move the pointer
+               itself), and again after it (the arrow drawn). */
+            if (!settle_white(d, root, wx, wy)) return 1;
             XTestFakeMotionEvent(d, -1, px, py, CurrentTime);
             XSync(d, False);
-            double white_since = now_ms();
-            const double give_up = white_since + 10000;
-            for (;;) {
-                const double t = now_ms();
-                if (pixel_at(d, root, wx, wy) != 0xFFFFFF) white_since = t;
-                else if (t - white_since >= 100) break;
-                if (t > give_up) {
-                    fprintf(stderr, "x_probe: pixel %d, %d never showed white\n", wx, wy);
-                    return 1;
-                }
-                pause_ms(2);
-            }
+            if (!settle_white(d, root, wx, wy)) return 1;
             XTestFakeButtonEvent(d, 1, True, CurrentTime);
             XFlush(d);
             const double t0 = now_ms();
             while (pixel_at(d, root, wx, wy) == 0xFFFFFF) {
                 if (now_ms() - t0 > 10000) {
                     fprintf(stderr, "x_probe: the press at %d, %d changed nothing\n", px, py);
+                    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+                    XSync(d, False);
                     return 1;
                 }
             }
