@@ -17,6 +17,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -75,6 +76,13 @@ int main(int argc, char** argv) {
         const double t0 = now_ms();
         const pid_t pid = fork();
         if (pid == 0) {
+            /* Its output goes nowhere: it outlives this probe, and must not
+               hold the probe's own output open. */
+            const int null = open("/dev/null", O_WRONLY);
+            if (null >= 0) {
+                dup2(null, 1);
+                dup2(null, 2);
+            }
             execv(argv[5], argv + 5);
             _exit(127);
         }

@@ -71,7 +71,9 @@ Host* make_window_host() {
             chosen = &c;
             break;
         }
-    void* module = dlopen(chosen->c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Lazy binding, as for a library the program were linked with: SDL and
+    // the dozens of libraries it brings are not bound whole before use.
+    void* module = dlopen(chosen->c_str(), RTLD_LAZY | RTLD_LOCAL);
     const char* error = module == nullptr ? dlerror() : nullptr;
     using Entry = Host* (*)();
     Entry entry = module != nullptr ? reinterpret_cast<Entry>(dlsym(module, "vovorev_window_host")) : nullptr;

@@ -82,6 +82,8 @@ private:
     std::vector<std::uint32_t> composed_;
     ShownFrame shown_frame_;
     bool set_up_ = false;  // finish_setup() done
+    bool pending_reset_ = false;  // a pointer_reset() waits for the first frame
+    int reset_x_ = 0, reset_y_ = 0;
     std::int64_t last_present_us_ = 0, last_pump_us_ = 0;
     bool cursor_hidden_ = false;
     WindowSettings settings_;
@@ -150,6 +152,10 @@ void WindowHost::finish_setup() {
     if (!cursor_hidden_) {
         SDL_ShowCursor(SDL_DISABLE);
         cursor_hidden_ = true;
+    }
+    if (pending_reset_) {
+        pending_reset_ = false;
+        pointer_reset(reset_x_, reset_y_);
     }
 }
 
@@ -230,6 +236,9 @@ void WindowHost::present() {
 }
 
 void WindowHost::present_if_due(std::int64_t now) {
+    // The first frame is the one the program has finished drawing when it
+    // first waits for input, not the cleared screen it starts with.
+    if (!set_up_ && !settings_.busy_poll) return;
     if (shown_frame_.changed() && now - last_present_us_ >= kPresentIntervalUs) present();
 }
 
@@ -283,6 +292,14 @@ void WindowHost::wait(unsigned milliseconds) {
 
 void WindowHost::pointer_reset(int x, int y) {
     if (window_ == nullptr) return;
+    if (!set_up_) {
+        // Before the first frame: done right after it (finish_setup), so
+        // that its round trips to the X server do not hold the frame up.
+        pending_reset_ = true;
+        reset_x_ = x;
+        reset_y_ = y;
+        return;
+    }
     // Only a window the user is working in takes the pointer; one in the
     // background leaves the desktop's pointer where it is.
     if (!user_is_in_window()) return;
