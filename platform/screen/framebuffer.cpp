@@ -96,13 +96,20 @@ void Framebuffer::fill(int left, int top, int right, int bottom, std::uint8_t co
     note_write({left, top, right + 1, bottom + 1});
 }
 
-void Framebuffer::clear(std::uint8_t colour) {
+void Framebuffer::clear_pixels(std::uint8_t colour) {
     std::memset(pixels_, colour & 15, sizeof pixels_);
+    drawn_ = (colour & 15) != 0;
+}
+
+void Framebuffer::clear(std::uint8_t colour) {
+    const bool black_already = !drawn_ && (colour & 15) == 0;
+    if (!black_already) std::memset(pixels_, colour & 15, sizeof pixels_);
     note_write({0, 0, kScreenWidth, kScreenHeight});
+    drawn_ = (colour & 15) != 0;
 }
 
 Framebuffer& screen() {
-    static Framebuffer the_screen;
+    static constinit Framebuffer the_screen{Framebuffer::InStaticStorage{}};
     return the_screen;
 }
 

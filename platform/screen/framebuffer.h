@@ -47,10 +47,12 @@ private:
 
 class Framebuffer {
 public:
-    // No fill: the one screen lives in zeroed static storage, and graphics
-    // start with a clear of it anyway. A copy made for comparing starts as a
-    // copy.
-    Framebuffer() = default;
+    // All black.
+    Framebuffer() { clear_pixels(0); }
+    // The one screen: in static storage, which starts zeroed, so nothing is
+    // filled (and no page of it touched) before something is drawn.
+    struct InStaticStorage {};
+    constexpr explicit Framebuffer(InStaticStorage) {}
 
     std::uint8_t at(int x, int y) const { return pixels_[y][x]; }
     // Writes one pixel; coordinates off the screen are ignored.
@@ -82,12 +84,17 @@ public:
 private:
     void note_write(const PixelBox& box) {
         ++generation_;
+        drawn_ = true;
         dirty_.add(box);
     }
+    void clear_pixels(std::uint8_t colour);
 
     std::uint8_t pixels_[kScreenHeight][kScreenWidth];
     std::uint64_t generation_ = 0;
     DirtyBoxes dirty_;
+    // False while every pixel is still 0: clearing to black then changes
+    // nothing, and the start-up's clear leaves the untouched screen alone.
+    bool drawn_ = false;
 };
 
 // The one screen of the process.
