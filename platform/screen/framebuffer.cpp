@@ -109,7 +109,7 @@ void Framebuffer::clear(std::uint8_t colour) {
 }
 
 Framebuffer& screen() {
-    static constinit Framebuffer the_screen{Framebuffer::InStaticStorage{}};
+    static constinit Framebuffer the_screen{Framebuffer::InStaticStorage{}};  // in .bss
     return the_screen;
 }
 

@@ -89,7 +89,7 @@ private:
     }
     void clear_pixels(std::uint8_t colour);
 
-    std::uint8_t pixels_[kScreenHeight][kScreenWidth];
+    std::uint8_t pixels_[kScreenHeight][kScreenWidth]{};
     std::uint64_t generation_ = 0;
     DirtyBoxes dirty_;
     // False while every pixel is still 0: clearing to black then changes
