@@ -60,6 +60,7 @@ def root(x, y): return OX + x, OY + y
 NORMAL_MAX, NORMAL_MAX_AT = root(467, 117), root(477, 125)
 MAXED_RESTORE, MAXED_RESTORE_AT = root(595, 3), root(605, 11)
 ICON_AT = root(143, 125)
+MENU_PANEL = root(200, 200)  # grey in the open menu, white client area else
 PRESSES = 20      # a round's presses of each program
 QUIET_S = 3.0     # seconds of each wake-up count
 HEADLESS_RUNS = 40
@@ -108,6 +109,14 @@ def peak_kb(pid):
     for line in open(f"/proc/{pid}/status"):
         if line.startswith("VmHWM:"): return int(line.split()[1])
 
+def wait_for_pixel(at, colour, why):
+    for _ in range(200):
+        got = subprocess.run([probe, "pixel", *map(str, at)], env=env, capture_output=True, text=True,
+                             check=True).stdout.strip()
+        if got == colour: return
+        time.sleep(0.01)
+    sys.exit(f"measure_performance: {why}")
+
 def presses(targets):
     args = [str(v) for t in targets for v in (*t[0], *t[1])]
     out = subprocess.run([probe, "press", str(PRESSES), *args], env=env, capture_output=True, text=True, check=True)
@@ -122,6 +131,7 @@ def window_round(r):
     res["wake_p"] = wakeups_per_s(pid)
     res["press_p"] = statistics.median(presses([(NORMAL_MAX_AT, NORMAL_MAX), (MAXED_RESTORE_AT, MAXED_RESTORE)]))
     subprocess.run(["xdotool", "mousemove", *map(str, ICON_AT), "click", "1"], check=True)
+    wait_for_pixel(MENU_PANEL, "AAAAAA", "the system menu did not open")
     res["wake_menu_p"] = wakeups_per_s(pid)
     stop(pid)
     time.sleep(0.2)

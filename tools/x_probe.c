@@ -10,6 +10,8 @@
        root pixel (WX, WY) has shown white for 100 ms, moves the pointer to
        (PX, PY), waits so again, presses the left button and prints the milliseconds until
        that pixel changes; then releases it.
+     x_probe pixel X Y
+       Prints root pixel (X, Y) as RRGGBB.
 
    Pixels are read one at a time from the root window, so each read is one
    round trip to the server and the time is that of the first reply that
@@ -132,6 +134,10 @@ int main(int argc, char** argv) {
             XTestFakeButtonEvent(d, 1, False, CurrentTime);
             XSync(d, False);
         }
+        return 0;
+    }
+    if (strcmp(argv[1], "pixel") == 0 && argc == 4) {
+        printf("%06lX\n", pixel_at(d, root, atoi(argv[2]), atoi(argv[3])));
         return 0;
     }
     fprintf(stderr, "x_probe: unknown use\n");
