@@ -51,6 +51,11 @@ public:
             std::printf("| %-30s | %10.4g | %-15s | %9.3g |\n", short_name(row.name).c_str(), row.seconds * 1e6,
                         floor.c_str(), row.ratio);
         }
+        // What presenting only the drawn boxes saves after a press.
+        const Row* whole = find("Present/whole_frame");
+        const Row* outline = find("Present/button_outline");
+        if (whole != nullptr && outline != nullptr && outline->seconds > 0)
+            std::printf("\nwhole-frame present / one button outline's present: %.1f\n", whole->seconds / outline->seconds);
         std::fflush(stdout);
     }
 
@@ -59,6 +64,11 @@ private:
         std::string name, label;
         double seconds, ratio;
     };
+    const Row* find(const std::string& name) const {
+        for (const Row& row : rows_)
+            if (short_name(row.name) == name) return &row;
+        return nullptr;
+    }
     std::vector<Row> rows_;
 };
 

@@ -1,12 +1,20 @@
 // The conversion a host makes for each present: the screen through the
 // palette into 0x00RRGGBB words, with the driver's arrow laid over the copy
-// or without it, against the plain palette-to-RGB loop.
+// or without it, against the plain palette-to-RGB loop. And a window's
+// present after a press: the whole frame, or only the boxes drawn since the
+// last present (one button outline), against the same floor.
 #include <benchmark/benchmark.h>
 
 #include "bench/floors.h"
 #include "bench/program_snapshot.h"
 #include "bench/timing.h"
+#include <cstddef>
+#include <vector>
+
 #include "platform/frame/frame_compose.h"
+#include "platform/graphics.h"
+#include "platform/hosts/sdl/window_present.h"
+#include "platform/hosts/sdl/window_scaling.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/devices/mouse_driver.h"
 
@@ -30,6 +38,63 @@ void BM_ComposeFrame(benchmark::State& state, bool with_pointer) {
 }
 BENCHMARK_CAPTURE(BM_ComposeFrame, with_arrow, true)->UseManualTime();
 BENCHMARK_CAPTURE(BM_ComposeFrame, without_arrow, false)->UseManualTime();
+
+}  // namespace
+
+}  // namespace bench
+
+namespace bench {
+
+namespace {
+
+// The window's pixels at scale 1, as a window host presents into them.
+std::vector<std::uint32_t>& window_pixels() {
+    static std::vector<std::uint32_t> pixels(std::size_t(platform::kScreenWidth) * platform::kScreenHeight);
+    return pixels;
+}
+
+platform::WindowPixels window_view() {
+    return {window_pixels().data(), platform::kScreenWidth, platform::kScreenWidth, platform::kScreenHeight, 0};
+}
+
+// The maximise button's outline, pushed in (dark top and left, light bottom
+// and right) or raised: the drawing a press makes.
+void draw_button_outline(bool pushed) {
+    constexpr int left = 467, top = 117, right = 487, bottom = 133;
+    setcolor(pushed ? 0 : 15);
+    line(left, top, right, top);
+    line(left, top, left, bottom);
+    setcolor(pushed ? 15 : 0);
+    line(left, bottom, right, bottom);
+    line(right, top, right, bottom);
+}
+
+void BM_Present(benchmark::State& state, bool whole) {
+    start_program();
+    const platform::ScreenPlacement placement = platform::ScreenPlacement::fit(platform::kScreenWidth, platform::kScreenHeight);
+    platform::present_all(window_view(), placement);
+    platform::screen().take_dirty();
+    bool pushed = false;
+    std::size_t written = 0;
+    time_each(
+        state, Floor::convert,
+        [&] {
+            // A press or a release since the last present: the window shows
+            // the other look.
+            pushed = !pushed;
+            draw_button_outline(pushed);
+        },
+        [&] {
+            const platform::DirtyBoxes boxes = platform::screen().take_dirty();
+            const platform::WrittenBoxes out =
+                whole ? platform::present_all(window_view(), placement) : platform::present_boxes(window_view(), placement, boxes);
+            written += std::size_t(out.count);
+            benchmark::DoNotOptimize(window_pixels()[0]);
+        });
+    if (written == 0) state.SkipWithError("the present wrote nothing");
+}
+BENCHMARK_CAPTURE(BM_Present, whole_frame, true)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Present, button_outline, false)->UseManualTime();
 
 }  // namespace
 

@@ -39,7 +39,7 @@ void ProgramSnapshot::capture() {
 
 void ProgramSnapshot::restore() const {
     for (int y = 0; y < kScreenHeight; ++y)
-        std::memcpy(platform::screen().row_for_writing(y), &pixels_[std::size_t(y) * kScreenWidth], kScreenWidth);
+        std::memcpy(platform::screen().row_for_writing(y, 0, kScreenWidth), &pixels_[std::size_t(y) * kScreenWidth], kScreenWidth);
     platform::graphics_state() = graphics_;
     for (std::size_t i = 0; i < globals_.size(); ++i) *kGlobals[i] = globals_[i];
 }

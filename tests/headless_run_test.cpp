@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -180,6 +181,72 @@ TEST_F(HeadlessRun, WithoutADisplayTheProgramTakesItsFailurePath) {
         EXPECT_EQ(r.status, 1) << r.out << r.err;
         EXPECT_TRUE(std::regex_match(r.out, prompt)) << "'" << r.out << "'";
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace testing_program;
+namespace fs = std::filesystem;
+
+// Every shared object the dynamic loader opened for a run, from its own
+// record of them (LD_DEBUG=files), whatever opened it: a link or dlopen.
+std::string objects_loaded(const fs::path& dir) {
+    std::string all;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().rfind("loader.", 0) == 0) all += slurp(entry.path());
+    return all;
+}
+
+class WindowLibraries : public ProgramRun {};
+
+TEST_F(WindowLibraries, AScriptedRunLoadsNeitherSdlNorX11) {
+    const fs::path record = dir_ / "loader";
+    std::ofstream(dir_ / "s.vsc") << "click 400 300\nkey alt+f4\n";
+    const Outcome r = run({{"VOVOREV_SCRIPT", (dir_ / "s.vsc").string()},
+                           {"LD_DEBUG", "files"},
+                           {"LD_DEBUG_OUTPUT", record.string()}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string loaded = objects_loaded(dir_);
+    // The record is there and names what the program does load.
+    EXPECT_NE(loaded.find("libpng16.so"), std::string::npos) << loaded;
+    for (const char* never : {"libSDL2", "libX11", "libxcb", "vovorev-window.so"})
+        EXPECT_EQ(loaded.find(never), std::string::npos) << never << " was loaded:\n" << loaded;
+}
+
+TEST_F(WindowLibraries, AWindowRunLoadsTheModuleBesideTheProgram) {
+    // Without a display the window cannot open, but the module that would
+    // open it is loaded, from beside the program.
+    const fs::path record = dir_ / "loader";
+    const Outcome r = run({{"VOVOREV_SCRIPT", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
+                           {"SDL_VIDEODRIVER", "x11"}, {"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", record.string()}});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    const std::string loaded = objects_loaded(dir_);
+    const std::string module = (fs::path(VOVOREV_BINARY).parent_path() / "vovorev-window.so").string();
+    EXPECT_NE(loaded.find("file=" + module), std::string::npos) << loaded;
+    EXPECT_NE(loaded.find("libSDL2"), std::string::npos) << loaded;
+    // Loaded whole (every symbol it takes from the program found): what
+    // failed is the display.
+    EXPECT_EQ(r.out.find("window module"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("SDL found no display"), std::string::npos) << r.out;
+}
+
+TEST_F(WindowLibraries, WithoutTheModuleTheFailureNamesItAndWhy) {
+    // A copy of the program alone in a folder: neither beside it nor in the
+    // library folder it looks in is there a module.
+    const fs::path copy = dir_ / "bin" / "vovorev";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(VOVOREV_BINARY, copy);
+    binary_ = copy.string();
+    const Outcome r = run({{"VOVOREV_SCRIPT", ""}});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    const std::string installed = (dir_ / "bin" / VOVOREV_WINDOW_MODULE_DIR / "vovorev-window.so").string();
+    EXPECT_NE(r.out.find("the window module " + installed + " could not be loaded ("), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("cannot open shared object file"), std::string::npos) << r.out;
+    // A scripted run of the same copy needs no module at all.
+    std::ofstream(dir_ / "s.vsc") << "key alt+f4\n";
+    EXPECT_EQ(run({{"VOVOREV_SCRIPT", (dir_ / "s.vsc").string()}}).status, 0);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ Outcome ProgramRun::run(const std::map<std::string, std::string>& env, const std
 
         const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
         std::ofstream(in, std::ios::binary) << stdin_text;
-        const std::string binary = VOVOREV_BINARY;
+        const std::string binary = binary_;
         char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
 
         const pid_t pid = fork();

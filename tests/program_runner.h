@@ -30,6 +30,8 @@ protected:
     Outcome run_script(const std::string& text);
 
     std::filesystem::path dir_;
+    // The program run: the built one unless a test runs a copy.
+    std::string binary_ = VOVOREV_BINARY;
 };
 
 }  // namespace testing_program

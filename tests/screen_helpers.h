@@ -42,7 +42,7 @@ inline ::testing::AssertionResult screen_is(const Picture& want) { return same_p
 template <typename Colour>
 void paint(Colour colour) {
     for (int y = 0; y < kScreenHeight; ++y) {
-        std::uint8_t* row = platform::screen().row_for_writing(y);
+        std::uint8_t* row = platform::screen().row_for_writing(y, 0, kScreenWidth);
         for (int x = 0; x < kScreenWidth; ++x) row[x] = static_cast<std::uint8_t>(colour(x, y) & 15);
     }
 }

@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   libsdl2-dev libpng-dev hershey-fonts-data
   googletest libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-apps imagemagick python3 python3-xlib
+  xvfb xdotool x11-apps imagemagick python3 python3-xlib libxtst-dev
   dpkg-dev file lintian desktop-file-utils man-db
 )
 if [ "${1:-}" = "--web" ]; then

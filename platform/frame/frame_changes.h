@@ -34,6 +34,8 @@ public:
     bool changed() const {
         return !valid_ || screen().generation() != screen_ || mouse().pointer_generation() != pointer_;
     }
+    // The pointer moved, or was shown or hidden, since the last present.
+    bool pointer_changed() const { return !valid_ || mouse().pointer_generation() != pointer_; }
     // Only the pointer changed since: nothing outside pointer_span() differs.
     bool only_pointer_changed() const { return valid_ && screen().generation() == screen_; }
     // The span the pointer covered since the last present.

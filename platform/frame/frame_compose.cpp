@@ -36,34 +36,34 @@ constexpr const char* kArrow[kArrowHeight] = {
 constexpr std::uint8_t kOutline = 0;  // black
 constexpr std::uint8_t kFill = 15;    // white
 
+// Palette indices of the composed frame's row y: the screen's own row, or
+// `line` holding it with the arrow laid over.
+const std::uint8_t* composed_row(int y, bool arrow, std::uint8_t (&line)[kScreenWidth]) {
+    const std::uint8_t* src = screen().row(y);
+    const MouseDriver& m = mouse();
+    const int arrow_row = y - m.y();
+    if (!arrow || arrow_row < 0 || arrow_row >= kArrowHeight) return src;
+    for (int x = 0; x < kScreenWidth; ++x) line[x] = src[x];
+    for (int c = 0; c < kArrowWidth; ++c) {
+        const int x = m.x() + c;
+        if (x < 0 || x >= kScreenWidth) continue;
+        const char cell = kArrow[arrow_row][c];
+        if (cell == 'X') line[x] = kOutline;
+        else if (cell == 'o') line[x] = kFill;
+    }
+    return line;
+}
+
 // Palette index of every pixel of the composed frame's rows first_row ..
 // end_row - 1, handed row by row.
 template <typename PutRow>
 void compose(bool with_pointer, PutRow put_row, int first_row = 0, int end_row = kScreenHeight) {
     // put_row gets whole rows; a caller that wants fewer columns takes them.
-    const Framebuffer& fb = screen();
-    const MouseDriver& m = mouse();
-    const bool arrow = with_pointer && m.visible();
+    const bool arrow = with_pointer && mouse().visible();
     std::uint8_t line[kScreenWidth];
     if (first_row < 0) first_row = 0;
     if (end_row > kScreenHeight) end_row = kScreenHeight;
-    for (int y = first_row; y < end_row; ++y) {
-        const std::uint8_t* src = fb.row(y);
-        const int arrow_row = y - m.y();
-        if (!arrow || arrow_row < 0 || arrow_row >= kArrowHeight) {
-            put_row(y, src);
-            continue;
-        }
-        for (int x = 0; x < kScreenWidth; ++x) line[x] = src[x];
-        for (int c = 0; c < kArrowWidth; ++c) {
-            const int x = m.x() + c;
-            if (x < 0 || x >= kScreenWidth) continue;
-            const char cell = kArrow[arrow_row][c];
-            if (cell == 'X') line[x] = kOutline;
-            else if (cell == 'o') line[x] = kFill;
-        }
-        put_row(y, line);
-    }
+    for (int y = first_row; y < end_row; ++y) put_row(y, composed_row(y, arrow, line));
 }
 
 std::uint32_t xrgb(std::uint8_t index) {
@@ -91,6 +91,17 @@ void compose_xrgb_rows(std::uint32_t* out, int pitch_pixels, bool with_pointer, 
             for (int x = first_col; x < end_col; ++x) dest[x] = lookup[row[x] & 15];
         },
         first_row, end_row);
+}
+
+void compose_xrgb_row(std::uint32_t* out, int y, int first_col, int end_col, bool with_pointer) {
+    if (out == nullptr || y < 0 || y >= kScreenHeight) return;
+    if (first_col < 0) first_col = 0;
+    if (end_col > kScreenWidth) end_col = kScreenWidth;
+    std::uint8_t line[kScreenWidth];
+    const std::uint8_t* row = composed_row(y, with_pointer && mouse().visible(), line);
+    std::uint32_t lookup[16];
+    for (int i = 0; i < 16; ++i) lookup[i] = xrgb(std::uint8_t(i));
+    for (int x = first_col; x < end_col; ++x) *out++ = lookup[row[x] & 15];
 }
 
 void compose_rgba(std::uint8_t* out, bool with_pointer) {

@@ -18,6 +18,10 @@ void compose_xrgb(std::uint32_t* out, int pitch_pixels, bool with_pointer);
 // knows only the pointer moved composes just where the arrow was and is.
 void compose_xrgb_rows(std::uint32_t* out, int pitch_pixels, bool with_pointer, int first_row, int end_row,
                        int first_col = 0, int end_col = kScreenWidth);
+// Row y's columns first_col .. end_col - 1 alone (clipped to the screen),
+// into out[0] onwards: what a host composes for the boxes drawn since its
+// last present, a row at a time, without a whole frame of its own.
+void compose_xrgb_row(std::uint32_t* out, int y, int first_col, int end_col, bool with_pointer);
 // 640 x 480 pixels as R, G, B, A bytes (A = 255), for a browser canvas.
 void compose_rgba(std::uint8_t* out, bool with_pointer);
 

@@ -27,14 +27,61 @@ const std::array<Rgb, 16> kPalette = {{
     {0xFF, 0xFF, 0xFF},  // 15 white
 }};
 
-Framebuffer::Framebuffer() { std::memset(pixels_, 0, sizeof pixels_); }
+namespace {
 
-void Framebuffer::note_write() { ++generation_; }
+// Overlapping or sharing an edge or a corner: joined, the two lose nothing.
+bool touch(const PixelBox& a, const PixelBox& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+bool holds(const PixelBox& outer, const PixelBox& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
+long long area(const PixelBox& b) { return static_cast<long long>(b.right - b.left) * (b.bottom - b.top); }
+
+}  // namespace
+
+void DirtyBoxes::add(PixelBox box) {
+    if (box.empty()) return;
+    for (;;) {
+        int join = -1;
+        for (int i = 0; i < count_; ++i) {
+            if (holds(boxes_[i], box)) return;  // drawn over again: the usual case
+            if (join < 0 && touch(boxes_[i], box)) join = i;
+        }
+        if (join < 0) {
+            if (count_ < kMaxBoxes) {
+                boxes_[count_++] = box;
+                return;
+            }
+            // Too many: join the box that grows least by it.
+            long long least = 0;
+            for (int i = 0; i < count_; ++i) {
+                const long long growth = area(box_union(boxes_[i], box)) - area(boxes_[i]);
+                if (join < 0 || growth < least) {
+                    join = i;
+                    least = growth;
+                }
+            }
+        }
+        // The joint box may now reach others: take it out and add it again.
+        box = box_union(box, boxes_[join]);
+        boxes_[join] = boxes_[--count_];
+    }
+}
+
+PixelBox DirtyBoxes::bounds() const {
+    PixelBox all;
+    for (const PixelBox& b : *this) all = box_union(all, b);
+    return all;
+}
 
 void Framebuffer::plot(int x, int y, std::uint8_t colour) {
     if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
     pixels_[y][x] = colour & 15;
-    note_write();
+    note_write({x, y, x + 1, y + 1});
 }
 
 void Framebuffer::fill(int left, int top, int right, int bottom, std::uint8_t colour) {
@@ -46,16 +93,23 @@ void Framebuffer::fill(int left, int top, int right, int bottom, std::uint8_t co
     if (left > right || top > bottom) return;
     for (int y = top; y <= bottom; ++y)
         std::memset(&pixels_[y][left], colour & 15, static_cast<std::size_t>(right - left + 1));
-    note_write();
+    note_write({left, top, right + 1, bottom + 1});
+}
+
+void Framebuffer::clear_pixels(std::uint8_t colour) {
+    std::memset(pixels_, colour & 15, sizeof pixels_);
+    drawn_ = (colour & 15) != 0;
 }
 
 void Framebuffer::clear(std::uint8_t colour) {
-    std::memset(pixels_, colour & 15, sizeof pixels_);
-    note_write();
+    const bool black_already = !drawn_ && (colour & 15) == 0;
+    if (!black_already) std::memset(pixels_, colour & 15, sizeof pixels_);
+    note_write({0, 0, kScreenWidth, kScreenHeight});
+    drawn_ = (colour & 15) != 0;
 }
 
 Framebuffer& screen() {
-    static Framebuffer the_screen;
+    static constinit Framebuffer the_screen{Framebuffer::InStaticStorage{}};  // in .bss
     return the_screen;
 }
 

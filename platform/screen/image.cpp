@@ -98,7 +98,7 @@ void putimage(int left, int top, const void* buffer, int op) {
     for (std::int64_t row = 0; row < h; ++row) {
         const std::int64_t y = top + row;
         if (y < 0 || y >= platform::kScreenHeight) continue;
-        std::uint8_t* dest = fb.row_for_writing(int(y));
+        std::uint8_t* dest = fb.row_for_writing(int(y), int(left + first_col), int(left + last_col + 1));
         const std::uint8_t* src = in + kHeaderBytes + row * w;
         for (std::int64_t col = first_col; col <= last_col; ++col) {
             const std::int64_t x = left + col;

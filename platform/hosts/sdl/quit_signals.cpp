@@ -1,6 +1,6 @@
 // SIGTERM/SIGINT as quit events, the exit after a grace period, and the X
 // error filter. They exist because of how the window host sleeps: in
-// SDL_WaitEventTimeout, which only an event ends; and because a quit event
+// SDL_WaitEvent, which only an event ends; and because a quit event
 // helps only a main thread that reads events.
 #include "platform/hosts/sdl/quit_signals.h"
 
@@ -71,6 +71,11 @@ void end_soon_whatever_happens() {
 void watch_close_requests() {
     // SDL_Quit forgets its event watches: added anew with each window.
     SDL_AddEventWatch(watch_close_request, nullptr);
+}
+
+void block_quit_signals() {
+    const sigset_t set = quit_signals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 void watch_quit_signals() {

@@ -9,6 +9,10 @@ namespace platform {
 // takes them with sigwait and posts SDL_QUIT, which wakes an idle wait at
 // once. While no window is open they keep their default action.
 void watch_quit_signals();
+// Blocks the two signals in the calling thread (and the threads it starts
+// from then on) without starting the thread yet: one that comes meanwhile
+// waits for it.
+void block_quit_signals();
 void set_window_open_for_signals(bool open);
 // Gives the two signals back to the process (the window has closed).
 void release_quit_signals();

@@ -4,10 +4,15 @@
 // The program polls its devices without pause. This host keeps that cheap:
 // a poll pumps SDL's events at most once a millisecond, and once the program
 // is only polling (program_is_waiting) the host presents what changed and
-// sleeps in SDL_WaitEventTimeout until the next event. Frames go to the
-// window surface (no renderer: it would probe OpenGL at start-up), composed,
-// compared with what is shown and scaled only where they differ.
-// Settings: window_settings.h. Keys: sdl_keys.h. Signals: quit_signals.h.
+// sleeps in SDL_WaitEvent until the next event or signal, with no timer.
+// Frames go to the window surface (no renderer: it would probe OpenGL at
+// start-up); a present composes only the boxes drawn since the last one and
+// the pointer's span, compared with what the surface shows
+// (window_present.h). Settings: window_settings.h. Keys: sdl_keys.h.
+// Signals: quit_signals.h.
+//
+// Built as a module of its own (vovorev-window.so) that the program loads
+// only when it opens a window, so that a scripted run never loads SDL.
 #include <SDL.h>
 
 #include <algorithm>
@@ -26,26 +31,17 @@
 #include "platform/hosts/host.h"
 #include "platform/hosts/sdl/quit_signals.h"
 #include "platform/hosts/sdl/sdl_keys.h"
-#include "platform/hosts/sdl/window_icon.h"
 #include "platform/hosts/sdl/surface_formats.h"
+#include "platform/hosts/sdl/window_icon.h"
+#include "platform/hosts/sdl/window_present.h"
 #include "platform/hosts/sdl/window_scaling.h"
 #include "platform/hosts/sdl/window_settings.h"
 #include "platform/screen/framebuffer.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// SDL talks to D-Bus (input methods, screen saver) and libdbus keeps a buffer
-// to the end of the process; the leak checker is told it is not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-#endif
 
 namespace platform {
 namespace {
 
 constexpr const char* kWindowTitle = "Vovorev 1 - TALVERNIQUADORE";
-// Longest sleep of an idle poll when no event comes; the program just asks
-// again. Closing and SIGTERM arrive as events and wake it at once.
-constexpr int kIdleWaitMs = 1000;
 // Events are pumped at most this often while the program is busy.
 constexpr std::int64_t kPumpIntervalUs = 1000;
 // While the program keeps drawing and polling, frames are presented at most
@@ -88,6 +84,7 @@ private:
     void present();
     void present_without_surface();
     void present_failed(const std::string& why);
+    void finish_setup();
     void present_if_due(std::int64_t now);
     void pump(std::int64_t now);
     // Hands one event on; true when it was input for the devices.
@@ -102,8 +99,13 @@ private:
     SDL_Window* window_ = nullptr;
     ScreenPlacement placement_;
     int surface_w_ = -1, surface_h_ = -1;
-    std::vector<std::uint32_t> composed_, shown_;
+    // A whole composed frame, only for a window surface of some other pixel
+    // format, which SDL converts from it.
+    std::vector<std::uint32_t> composed_;
     ShownFrame shown_frame_;
+    bool set_up_ = false;  // finish_setup() done
+    bool pending_reset_ = false;  // a pointer_reset() waits for the first frame
+    int reset_x_ = 0, reset_y_ = 0;
     std::int64_t last_present_us_ = 0, last_pump_us_ = 0;
     bool cursor_hidden_ = false;
     WindowSettings settings_;
@@ -124,6 +126,10 @@ bool WindowHost::open(std::string& why) {
             std::setvbuf(trace_, nullptr, _IOLBF, 0);  // a watcher reads it while the program runs
     }
     trace("start");
+    // SIGTERM and SIGINT wait, blocked, for the thread that takes them after
+    // the first frame (blocked before SDL starts, so that its threads too
+    // leave them to that thread).
+    block_quit_signals();
 
     // The window surface straight from the X server, never through a renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -148,8 +154,11 @@ bool WindowHost::open(std::string& why) {
         SDL_Quit();
         return false;
     }
+    // The desktop's size (a round trip to the X server) only when no valid
+    // scale is asked for.
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+    int asked = 0;
+    if (!parse_window_scale(settings_.scale.c_str(), asked) && SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
     const int scale = window_scale(settings_, usable.w, usable.h);
     window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
@@ -170,19 +179,30 @@ bool WindowHost::open(std::string& why) {
             return false;
         }
     }
-    SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
-    set_window_icon(window_);
-    SDL_StopTextInput();  // keys are read as keys; no input method needed
-    SDL_ShowCursor(SDL_DISABLE);
-    cursor_hidden_ = true;
-    composed_.assign(kScreenWidth * kScreenHeight, 0);
-    shown_.assign(kScreenWidth * kScreenHeight, 0);
     shown_frame_.show_all_again();
     surface_w_ = surface_h_ = -1;
     set_window_open_for_signals(true);
-    watch_quit_signals();
     watch_close_requests();
     return true;
+}
+
+// What the first frame does not need waits until it is out.
+void WindowHost::finish_setup() {
+    set_up_ = true;
+    watch_quit_signals();
+    SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
+    set_window_icon(window_);
+    SDL_StopTextInput();  // keys are read as keys; no input method needed
+    // The desktop's pointer gives way to the driver's arrow (move_pointer
+    // shows it again over the bars).
+    if (!cursor_hidden_) {
+        SDL_ShowCursor(SDL_DISABLE);
+        cursor_hidden_ = true;
+    }
+    if (pending_reset_) {
+        pending_reset_ = false;
+        pointer_reset(reset_x_, reset_y_);
+    }
 }
 
 void WindowHost::close() {
@@ -233,11 +253,14 @@ void WindowHost::present_without_surface() {
         surface_h_ = h;
         placement_ = ScreenPlacement::fit(w, h);
     }
+    composed_.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
     compose_xrgb(composed_.data(), kScreenWidth, true);
+    screen().take_dirty();  // the whole frame goes
     shown_frame_.note_shown();
     last_present_us_ = monotonic_us();
     if (!x11_writer_.present(composed_.data(), placement_, w, h, why)) return present_failed(why);
     trace("present");
+    if (!set_up_) finish_setup();
 }
 
 void WindowHost::present() {
@@ -252,61 +275,66 @@ void WindowHost::present() {
     const Uint32 format = surface->format->format;
     const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
     const bool all = shown_frame_.must_show_all();
-    // When only the pointer moved, nothing can differ outside the span from
-    // where the arrow was shown to where it is now: only that is composed
-    // and compared, which keeps a pointer move's present short. (A
-    // converting blit below takes the whole frame, so it gets every pixel.)
-    const bool pointer_only = shown_frame_.only_pointer_changed();
-    const PixelBox whole{0, 0, kScreenWidth, kScreenHeight};
-    const PixelBox span = pointer_only ? shown_frame_.pointer_span_since() : whole;
+    // What can differ from what the surface shows: the boxes drawn since the
+    // last present, and the span from where the arrow was shown to where it
+    // is now.
+    DirtyBoxes boxes = screen().take_dirty();
+    if (shown_frame_.pointer_changed()) boxes.add(shown_frame_.pointer_span_since());
     shown_frame_.note_shown();
     last_present_us_ = monotonic_us();
-    const bool span_only = pointer_only && direct;
-    if (span_only)
-        compose_xrgb_rows(composed_.data(), kScreenWidth, true, span.top, span.bottom, span.left, span.right);
-    else
-        compose_xrgb(composed_.data(), kScreenWidth, true);
-
-    PixelBox changed = whole;
-    if (pointer_only)
-        changed = changed_box_in(shown_.data(), composed_.data(), span);
-    else if (!all)
-        changed = changed_box(shown_.data(), composed_.data());
-    if (changed.empty()) return;  // drawn again the same: nothing to show
+    if (!all && boxes.empty()) return;
 
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return present_failed(SDL_GetError());
-    if (all && SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0)) != 0) present_failed(SDL_GetError());
-    PixelBox written;
+    WrittenBoxes written;
     if (direct) {
-        written = scale_nearest(composed_.data(), static_cast<std::uint32_t*>(surface->pixels),
-                                surface->pitch / 4, placement_, changed,
-                                format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0u);
+        const WindowPixels pixels{static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->w,
+                                  surface->h, format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0u};
+        written = all ? present_all(pixels, placement_) : present_boxes(pixels, placement_, boxes);
     } else {
-        // Some other pixel format (15, 16, 24 bits, a palette).
+        // Some other pixel format (15, 16, 24 bits, a palette): each box
+        // converted from a whole composed frame.
+        composed_.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+        compose_xrgb(composed_.data(), kScreenWidth, true);
+        if (all && SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0)) != 0)
+            present_failed(SDL_GetError());
+        DirtyBoxes asked;
+        if (all) asked.add(PixelBox{0, 0, kScreenWidth, kScreenHeight});
+        const DirtyBoxes& screen_boxes = all ? asked : boxes;
         std::string why;
-        if (!write_pixels_any_format(surface, composed_.data(), placement_, changed, written, why)) {
-            if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-            return present_failed(why);
+        for (const PixelBox& box : screen_boxes) {
+            PixelBox one;
+            if (!write_pixels_any_format(surface, composed_.data(), placement_, box, one, why)) {
+                if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+                return present_failed(why);
+            }
+            if (!one.empty()) written.boxes[written.count++] = one;
+        }
+        if (all) {
+            written.boxes[0] = PixelBox{0, 0, surface->w, surface->h};
+            written.count = 1;
         }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (written.count == 0) return;  // drawn again the same: nothing to show
 
-    const SDL_Rect rect{written.left, written.top, written.right - written.left, written.bottom - written.top};
-    if ((all ? SDL_UpdateWindowSurface(window_) : SDL_UpdateWindowSurfaceRects(window_, &rect, 1)) != 0)
-        present_failed(SDL_GetError());
-    if (span_only) {
-        // The rest of composed_ is old: only the span is new.
-        for (int y = span.top; y < span.bottom; ++y) {
-            const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + span.left;
-            std::memcpy(shown_.data() + at, composed_.data() + at, sizeof(std::uint32_t) * (span.right - span.left));
-        }
+    int updated = 0;
+    if (all) {
+        updated = SDL_UpdateWindowSurface(window_);
     } else {
-        std::swap(composed_, shown_);
+        SDL_Rect rects[DirtyBoxes::kMaxBoxes];
+        int n = 0;
+        for (const PixelBox& b : written) rects[n++] = {b.left, b.top, b.right - b.left, b.bottom - b.top};
+        updated = SDL_UpdateWindowSurfaceRects(window_, rects, n);
     }
+    if (updated != 0) present_failed(SDL_GetError());
     trace("present");
+    if (!set_up_) finish_setup();
 }
 
 void WindowHost::present_if_due(std::int64_t now) {
+    // The first frame is the one the program has finished drawing when it
+    // first waits for input, not the cleared screen it starts with.
+    if (!set_up_ && !settings_.busy_poll) return;
     if (shown_frame_.changed() && now - last_present_us_ >= kPresentIntervalUs) present();
 }
 
@@ -330,7 +358,7 @@ void WindowHost::poll(bool waiting) {
     // happens.
     if (shown_frame_.changed()) present();
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, kIdleWaitMs) == 0) return;
+    if (SDL_WaitEvent(&e) == 0) return;
     bool input = handle(e);
     while (SDL_PollEvent(&e)) input |= handle(e);
     last_pump_us_ = monotonic_us();
@@ -362,6 +390,14 @@ void WindowHost::wait(unsigned milliseconds) {
 
 void WindowHost::pointer_reset(int x, int y) {
     if (window_ == nullptr) return;
+    if (!set_up_) {
+        // Before the first frame: done right after it (finish_setup), so
+        // that its round trips to the X server do not hold the frame up.
+        pending_reset_ = true;
+        reset_x_ = x;
+        reset_y_ = y;
+        return;
+    }
     // Only a window the user is working in takes the pointer; one in the
     // background leaves the desktop's pointer where it is.
     if (!user_is_in_window()) return;
@@ -469,9 +505,10 @@ void WindowHost::toggle_fullscreen() {
 
 }  // namespace
 
-Host* make_window_host() {
-    static WindowHost host;
+}  // namespace platform
+
+// What the program looks up after loading this module (select.cpp).
+extern "C" platform::Host* vovorev_window_host() {
+    static platform::WindowHost host;
     return &host;
 }
-
-}  // namespace platform

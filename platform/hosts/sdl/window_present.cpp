@@ -1,0 +1,128 @@
+// Composing the screen into a window's pixels, whole or box by box.
+#include "platform/hosts/sdl/window_present.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/frame/frame_compose.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint32_t kColourBits = 0x00FFFFFF;
+
+std::uint32_t* window_row(const WindowPixels& w, int wy) {
+    return w.pixels + static_cast<std::ptrdiff_t>(wy) * w.pitch;
+}
+
+// Writes the composed screen pixels line[0 .. end - first) of screen row y,
+// columns first .. end - 1, at a whole scale.
+void write_scaled(const WindowPixels& w, const ScreenPlacement& p, int scale, int y, int first, int end,
+                  const std::uint32_t* line) {
+    const int count = end - first;
+    std::uint32_t* out = window_row(w, p.y + y * scale) + p.x + first * scale;
+    if (scale == 1) {
+        if (w.or_bits == 0) {
+            std::memcpy(out, line, sizeof(std::uint32_t) * count);
+        } else {
+            for (int i = 0; i < count; ++i) out[i] = line[i] | w.or_bits;
+        }
+        return;
+    }
+    std::uint32_t* o = out;
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t v = line[i] | w.or_bits;
+        for (int k = 0; k < scale; ++k) *o++ = v;
+    }
+    for (int r = 1; r < scale; ++r) std::memcpy(out + static_cast<std::ptrdiff_t>(r) * w.pitch, out, sizeof(std::uint32_t) * count * scale);
+}
+
+// One box at a whole scale: composed a row at a time, compared with what the
+// window shows, written where it differs. Returns the screen pixels written.
+PixelBox present_box_scaled(const WindowPixels& w, const ScreenPlacement& p, int scale, const PixelBox& box) {
+    std::uint32_t line[kScreenWidth];
+    PixelBox written;
+    const int width = box.right - box.left;
+    for (int y = box.top; y < box.bottom; ++y) {
+        compose_xrgb_row(line, y, box.left, box.right, true);
+        const std::uint32_t* shown = window_row(w, p.y + y * scale) + p.x + box.left * scale;
+        int first = 0;
+        while (first < width && (shown[first * scale] & kColourBits) == line[first]) ++first;
+        if (first == width) continue;
+        int end = width;
+        while ((shown[(end - 1) * scale] & kColourBits) == line[end - 1]) --end;
+        write_scaled(w, p, scale, y, box.left + first, box.left + end, line + first);
+        written = box_union(written, {box.left + first, y, box.left + end, y + 1});
+    }
+    return written;
+}
+
+// A shrunk picture: each window pixel that shows part of the box gets the
+// screen pixel it shows (the rule of ScreenPlacement), written without a
+// compare. Returns the box.
+PixelBox present_box_shrunk(const WindowPixels& w, const ScreenPlacement& p, const PixelBox& box) {
+    const PixelBox out = p.window_box(box);
+    std::uint32_t line[kScreenWidth];
+    for (int wy = out.top; wy < out.bottom; ++wy) {
+        const int sy = static_cast<int>(static_cast<long long>(wy - p.y) * kScreenHeight / p.h);
+        compose_xrgb_row(line, sy, 0, kScreenWidth, true);
+        std::uint32_t* row = window_row(w, wy);
+        for (int wx = out.left; wx < out.right; ++wx) {
+            const int sx = static_cast<int>(static_cast<long long>(wx - p.x) * kScreenWidth / p.w);
+            row[wx] = line[sx] | w.or_bits;
+        }
+    }
+    return box;
+}
+
+PixelBox clip_to_screen(const PixelBox& b) {
+    return {std::max(b.left, 0), std::max(b.top, 0), std::min(b.right, kScreenWidth),
+            std::min(b.bottom, kScreenHeight)};
+}
+
+}  // namespace
+
+WrittenBoxes present_all(const WindowPixels& w, const ScreenPlacement& p) {
+    // The bars: rows above and below the picture, columns left and right.
+    for (int wy = 0; wy < w.height; ++wy) {
+        std::uint32_t* row = window_row(w, wy);
+        if (wy < p.y || wy >= p.y + p.h) {
+            std::fill(row, row + w.width, w.or_bits);
+        } else {
+            std::fill(row, row + std::max(p.x, 0), w.or_bits);
+            std::fill(row + std::min(p.x + p.w, w.width), row + w.width, w.or_bits);
+        }
+    }
+    const int scale = p.scale();
+    const PixelBox screen_box{0, 0, kScreenWidth, kScreenHeight};
+    if (scale >= 1) {
+        std::uint32_t line[kScreenWidth];
+        for (int y = 0; y < kScreenHeight; ++y) {
+            compose_xrgb_row(line, y, 0, kScreenWidth, true);
+            write_scaled(w, p, scale, y, 0, kScreenWidth, line);
+        }
+    } else {
+        present_box_shrunk(w, p, screen_box);
+    }
+    WrittenBoxes result;
+    result.boxes[0] = {0, 0, w.width, w.height};
+    result.count = 1;
+    return result;
+}
+
+WrittenBoxes present_boxes(const WindowPixels& w, const ScreenPlacement& p, const DirtyBoxes& boxes) {
+    WrittenBoxes result;
+    const int scale = p.scale();
+    for (const PixelBox& asked : boxes) {
+        const PixelBox box = clip_to_screen(asked);
+        if (box.empty()) continue;
+        const PixelBox written = scale >= 1 ? present_box_scaled(w, p, scale, box) : present_box_shrunk(w, p, box);
+        if (written.empty()) continue;
+        const PixelBox out = p.window_box(written);
+        if (!out.empty() && result.count < static_cast<int>(result.boxes.size())) result.boxes[result.count++] = out;
+    }
+    return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+/* The baseline of tools/measure_performance.sh: a bare SDL2 program doing
+   the same visible work as vovorev at scale 1, and nothing else. It opens a
+   640 x 480 window (centred, like the program's), fills its surface white
+   and presents it once; then it sleeps in SDL_WaitEvent, and while the left
+   button is held over it shows a 20 x 17 rectangle at (467, 117), where the
+   program's maximise button sits, pushed in (black), updating just that
+   rectangle. SIGTERM ends it (SDL's own handler: a quit event). */
+#include <SDL.h>
+
+static void fill_rect(SDL_Window* w, Uint32 colour, const SDL_Rect* r) {
+    SDL_Surface* s = SDL_GetWindowSurface(w);
+    if (s == NULL) return;
+    SDL_FillRect(s, r, SDL_MapRGB(s->format, colour >> 16, (colour >> 8) & 255, colour & 255));
+    if (r == NULL)
+        SDL_UpdateWindowSurface(w);
+    else
+        SDL_UpdateWindowSurfaceRects(w, r, 1);
+}
+
+int main(int argc, char** argv) {
+    (void)argc;
+    (void)argv;
+    /* The window surface straight from the X server, as the program has it:
+       left alone, SDL backs the surface with a renderer's texture and probes
+       OpenGL, which makes the baseline several times slower. */
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_Window* w = SDL_CreateWindow("bare SDL window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, 0);
+    if (w == NULL) return 1;
+    fill_rect(w, 0xFFFFFF, NULL);
+    const SDL_Rect button = {467, 117, 20, 17};
+    SDL_Event e;
+    while (SDL_WaitEvent(&e)) {
+        if (e.type == SDL_QUIT) break;
+        if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.button == SDL_BUTTON_LEFT)
+            fill_rect(w, e.type == SDL_MOUSEBUTTONDOWN ? 0x000000 : 0xFFFFFF, &button);
+    }
+    SDL_DestroyWindow(w);
+    SDL_Quit();
+    return 0;
+}

@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# Measures the program against bare baselines, side by side in the same
+# interleaved run on a private Xvfb (docs/performance.md gives the table):
+#   start-up     exec to the first frame seen on the X server, against a bare
+#                SDL window that fills its surface and presents once;
+#   a press      XTest press on the maximise (and then restore) button to the
+#                pushed-in button seen on the X server, against the bare
+#                program filling and updating the same 20 x 17 rectangle;
+#   wake-ups     context switches of all threads per second while idle, in
+#                the main loop and with the system menu open, against the
+#                bare program asleep in SDL_WaitEvent;
+#   memory       peak resident memory (VmHWM) of the idle window at scale 1,
+#                against the bare window's;
+#   headless     a scripted run of `key alt+f4`, against /bin/true.
+# What the X server shows is read back with XGetImage and input sent with
+# XTest by tools/x_probe.c; the baseline is tools/bare_sdl_window.c. Both are
+# built here. Each round runs every row's program and baseline in turn; the
+# summary gives per row the median of the rounds and the spread of the
+# rounds' ratios. (The browser page's rows are measured by the page's own
+# tools, not here.)
+#
+#   tools/measure_performance.sh [path/to/vovorev] [rounds]
+set -euo pipefail
+binary=${1:-build/vovorev}
+rounds=${2:-5}
+here=$(cd "$(dirname "$0")" && pwd)
+[ -x "$binary" ] || { echo "measure_performance: no program at $binary (build it first)" >&2; exit 1; }
+for tool in Xvfb xdotool python3 cc sdl2-config; do
+  command -v "$tool" >/dev/null || { echo "measure_performance: $tool is missing (tools/setup.sh installs it)" >&2; exit 1; }
+done
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  # The programs x_probe started, by the pids it printed.
+  if [ -f "$work/started" ]; then
+    while read -r p; do kill "$p" 2>/dev/null || true; done <"$work/started"
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# shellcheck disable=SC2046
+cc -O2 -Wall -o "$work/bare_sdl_window" "$here/bare_sdl_window.c" $(sdl2-config --cflags --libs)
+cc -O2 -Wall -o "$work/x_probe" "$here/x_probe.c" -lX11 -lXtst
+# shellcheck source=tools/own_xvfb.sh
+. "$here/own_xvfb.sh"
+start_own_xvfb measure_performance "$work/xvfb.log" || exit 1
+
+python3 - "$binary" "$rounds" "$work" <<'PY'
+import os, signal, statistics, subprocess, sys, time
+
+binary, rounds, work = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+probe, bare = f"{work}/x_probe", f"{work}/bare_sdl_window"
+# The 640 x 480 window at scale 1 is centred on Xvfb's 1280 x 1024 screen.
+OX, OY = (1280 - 640) // 2, (1024 - 480) // 2
+def root(x, y): return OX + x, OY + y
+# Screen pixels: the maximise button's top-left (white, black when pushed
+# in) in the normal window, the restore button's in the maximised one, and
+# where to press them; the system-menu icon.
+NORMAL_MAX, NORMAL_MAX_AT = root(467, 117), root(477, 125)
+MAXED_RESTORE, MAXED_RESTORE_AT = root(595, 3), root(605, 11)
+ICON_AT = root(143, 125)
+MENU_PANEL = root(200, 200)  # grey in the open menu, white client area else
+PRESSES = 20      # a round's presses of each program
+QUIET_S = 3.0     # seconds of each wake-up count
+HEADLESS_RUNS = 40
+
+env = {k: v for k, v in os.environ.items() if not k.startswith("VOVOREV_")}
+env["VOVOREV_SCALE"] = "1"
+
+def started(pid):
+    with open(f"{work}/started", "a") as f: f.write(f"{pid}\n")
+
+def start(argv):
+    """Starts argv through the probe: (ms to the first frame, pid)."""
+    x, y = NORMAL_MAX
+    out = subprocess.run([probe, "start", str(x), str(y), "FFFFFF", *argv], env=env,
+                         capture_output=True, text=True, check=True).stdout.split()
+    started(int(out[1]))
+    return float(out[0]), int(out[1])
+
+def stop(pid):
+    os.kill(pid, signal.SIGTERM)
+    for _ in range(500):
+        if not os.path.exists(f"/proc/{pid}") or open(f"/proc/{pid}/stat").read().split(") ")[1][0] == "Z":
+            return
+        time.sleep(0.01)
+    os.kill(pid, signal.SIGKILL)
+
+def switches(pid):
+    """Context switches of all threads of pid so far."""
+    n = 0
+    for t in os.listdir(f"/proc/{pid}/task"):
+        try:
+            for line in open(f"/proc/{pid}/task/{t}/status"):
+                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                    n += int(line.split()[1])
+        except FileNotFoundError:
+            pass
+    return n
+
+def wakeups_per_s(pid):
+    time.sleep(0.5)
+    a = switches(pid)
+    time.sleep(QUIET_S)
+    return (switches(pid) - a) / QUIET_S
+
+def peak_kb(pid):
+    for line in open(f"/proc/{pid}/status"):
+        if line.startswith("VmHWM:"): return int(line.split()[1])
+
+def wait_for_pixel(at, colour, why):
+    for _ in range(200):
+        got = subprocess.run([probe, "pixel", *map(str, at)], env=env, capture_output=True, text=True,
+                             check=True).stdout.strip()
+        if got == colour: return
+        time.sleep(0.01)
+    sys.exit(f"measure_performance: {why}")
+
+def presses(targets):
+    args = [str(v) for t in targets for v in (*t[0], *t[1])]
+    out = subprocess.run([probe, "press", str(PRESSES), *args], env=env, capture_output=True, text=True, check=True)
+    return [float(v) for v in out.stdout.split()]
+
+def window_round(r):
+    res = {}
+    # The program: start-up, memory and wake-ups idle, presses, the menu.
+    res["start_p"], pid = start([binary])
+    time.sleep(0.3)
+    res["mem_p"] = peak_kb(pid)
+    res["wake_p"] = wakeups_per_s(pid)
+    res["press_p"] = statistics.median(presses([(NORMAL_MAX_AT, NORMAL_MAX), (MAXED_RESTORE_AT, MAXED_RESTORE)]))
+    subprocess.run(["xdotool", "mousemove", *map(str, ICON_AT), "click", "1"], check=True)
+    wait_for_pixel(MENU_PANEL, "AAAAAA", "the system menu did not open")
+    res["wake_menu_p"] = wakeups_per_s(pid)
+    stop(pid)
+    time.sleep(0.2)
+    # The bare program, the same.
+    res["start_b"], pid = start([bare])
+    time.sleep(0.3)
+    res["mem_b"] = peak_kb(pid)
+    res["wake_b"] = wakeups_per_s(pid)
+    res["press_b"] = statistics.median(presses([(NORMAL_MAX_AT, NORMAL_MAX)]))
+    stop(pid)
+    time.sleep(0.2)
+    return res
+
+def headless_round():
+    script = f"{work}/alt-f4.vsc"
+    with open(script, "w") as f: f.write("key alt+f4\n")
+    henv = dict(env, VOVOREV_SCRIPT=script)
+    henv.pop("VOVOREV_SCALE")
+    def once(argv, e):
+        t0 = time.perf_counter_ns()
+        pid = os.posix_spawn(argv[0], argv, e)
+        _, status = os.waitpid(pid, 0)
+        took = (time.perf_counter_ns() - t0) / 1e6
+        if os.waitstatus_to_exitcode(status) != 0: sys.exit(f"measure_performance: {argv[0]} ended with {status}")
+        return took
+    prog, true = [], []
+    for _ in range(HEADLESS_RUNS):
+        prog.append(once([binary], henv))
+        true.append(once(["/bin/true"], henv))
+    return {"headless_p": statistics.median(prog), "headless_b": statistics.median(true)}
+
+results = []
+for r in range(rounds):
+    res = window_round(r)
+    res.update(headless_round())
+    results.append(res)
+    print(f"round {r + 1}: start {res['start_p']:.1f}/{res['start_b']:.1f} ms, press {res['press_p']:.3f}/{res['press_b']:.3f} ms, "
+          f"wake-ups {res['wake_p']:.1f} (menu {res['wake_menu_p']:.1f})/{res['wake_b']:.1f} per s, "
+          f"peak {res['mem_p']}/{res['mem_b']} kB, headless {res['headless_p']:.2f}/{res['headless_b']:.2f} ms", flush=True)
+
+def col(k): return [r[k] for r in results]
+def spread(v): return f"{min(v):.2f} – {max(v):.2f}"
+print(f"\n{os.path.basename(binary)} against its baselines, {rounds} interleaved rounds, Xvfb scale 1"
+      " (medians of the rounds; ratio: median and range of the rounds' ratios):")
+print(f"  {'what':44} {'program':>12} {'baseline':>12} {'ratio':>7}  {'ratio range':>13}")
+def row(what, p, b, unit, fmt):
+    ratios = [x / y for x, y in zip(col(p), col(b))]
+    print(f"  {what:44} {format(statistics.median(col(p)), fmt) + unit:>12} {format(statistics.median(col(b)), fmt) + unit:>12}"
+          f" {statistics.median(ratios):7.2f}  {spread(ratios):>13}")
+row("start-up, exec to first frame seen", "start_p", "start_b", " ms", ".1f")
+row("a press, XTest to pushed-in button seen", "press_p", "press_b", " ms", ".3f")
+row("peak memory (VmHWM), idle window", "mem_p", "mem_b", " kB", ".0f")
+row("headless `key alt+f4` vs /bin/true", "headless_p", "headless_b", " ms", ".2f")
+print(f"  {'wake-ups per second, idle main loop':44} {statistics.median(col('wake_p')):10.2f}/s {statistics.median(col('wake_b')):10.2f}/s"
+      f"   (rounds: {spread(col('wake_p'))})")
+print(f"  {'wake-ups per second, open system menu':44} {statistics.median(col('wake_menu_p')):10.2f}/s {'':>12}"
+      f"   (rounds: {spread(col('wake_menu_p'))})")
+PY
