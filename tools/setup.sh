@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libpng-dev hershey-fonts-data
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-apps imagemagick python3 python3-xlib
+  weston openbox wmctrl x11-xkb-utils libdecor-0-plugin-1-cairo
 )
 if [ "${1:-}" = "--web" ]; then
   packages+=(emscripten chromium nodejs npm)

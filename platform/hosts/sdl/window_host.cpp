@@ -5,10 +5,12 @@
 // a poll pumps SDL's events at most once a millisecond, and once the program
 // is only polling (program_is_waiting) the host presents what changed and
 // sleeps in SDL_WaitEventTimeout until the next event. Frames go to the
-// window surface (no renderer: it would probe OpenGL at start-up), composed,
+// window surface (on X11 the server's own image, no renderer: it would probe
+// OpenGL at start-up; elsewhere SDL's surface over a texture), composed,
 // compared with what is shown and scaled only where they differ.
 // Settings: window_settings.h. Keys: sdl_keys.h. Signals: quit_signals.h.
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -55,6 +57,47 @@ std::int64_t monotonic_us() {
         .count();
 }
 
+// Why SDL could open no display, naming each kind of display it tried.
+std::string why_no_display(const char* sdl_error) {
+    std::string why = std::string("SDL found no display to open a window on (") + sdl_error;
+    if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked != nullptr && *asked != '\0')
+        return why + "; SDL_VIDEODRIVER is \"" + asked + "\")";
+    const char* display = std::getenv("DISPLAY");
+    why += display != nullptr && *display != '\0' ? std::string("; X11: DISPLAY \"") + display + "\" did not answer"
+                                                  : std::string("; X11: DISPLAY is not set");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime == '\0') return why + "; Wayland: XDG_RUNTIME_DIR is not set)";
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    const std::string socket_name = name != nullptr && *name != '\0' ? name : "wayland-0";
+    const std::string socket = socket_name[0] == '/' ? socket_name : std::string(runtime) + "/" + socket_name;
+    struct stat st {};
+    if (stat(socket.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode))
+        why += "; Wayland: no compositor's socket at " + socket +
+               (name != nullptr && *name != '\0' ? "" : " (WAYLAND_DISPLAY is not set)");
+    else
+        why += "; Wayland: the compositor at " + socket + " did not answer";
+    return why + ")";
+}
+
+// On X11 the window surface is the X server's own image, the fastest way to
+// the screen: SDL is told not to put a renderer behind it (read when the
+// surface is first made). Other drivers (Wayland) have no surface of their
+// own, and SDL's renderer-backed one is the only way there.
+void use_fast_surface_where_there_is_one() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+// open() made sure the window had a surface; should SDL lose it later, the
+// user learns why the window stopped changing.
+void say_surface_lost() {
+    static bool said = false;
+    if (said) return;
+    said = true;
+    std::fprintf(stderr, "vovorev: the window has no surface to draw on any more (%s); nothing new is shown\n",
+                 SDL_GetError());
+}
+
 // ---- the host --------------------------------------------------------------
 
 class WindowHost final : public Host {
@@ -84,6 +127,7 @@ private:
     ShownFrame shown_frame_;
     std::int64_t last_present_us_ = 0, last_pump_us_ = 0;
     bool cursor_hidden_ = false;
+    bool can_warp_ = true;  // the display lets the program move the pointer
     WindowSettings settings_;
     std::FILE* trace_ = nullptr;
 };
@@ -97,8 +141,6 @@ bool WindowHost::open(std::string& why) {
     }
     trace("start");
 
-    // The window surface straight from the X server, never through a renderer.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");  // Alt+F4 is the program's key
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");           // ours: quit_signals.h
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");      // a demo has no reason to stop it
@@ -110,12 +152,18 @@ bool WindowHost::open(std::string& why) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("XDG_RUNTIME_DIR") != nullptr ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
     drop_late_wakeup_errors_of_x11();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        const char* display = std::getenv("DISPLAY");
-        why = std::string("SDL found no display to open a window on (") + SDL_GetError() + "; DISPLAY is " +
-              (display != nullptr && *display != '\0' ? std::string("\"") + display + "\"" : "not set") + ")";
+        why = why_no_display(SDL_GetError());
         SDL_Quit();
         return false;
     }
+    use_fast_surface_where_there_is_one();
+    // A Wayland compositor lets no client move its pointer; SDL would stand
+    // in for it by locking the pointer and sending relative motion, which
+    // takes the real pointer from the user. There the arrow waits where the
+    // driver put it until the mouse moves.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    can_warp_ = driver == nullptr || std::strcmp(driver, "wayland") != 0;
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0");
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
     const int scale = window_scale(settings_, usable.w, usable.h);
@@ -126,7 +174,21 @@ bool WindowHost::open(std::string& why) {
         SDL_Quit();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
+    // Below one screen's size rows and columns would be dropped and the
+    // text would become unreadable; only a smaller desktop gets less.
+    SDL_SetWindowMinimumSize(window_, usable.w > 0 ? std::min(kScreenWidth, usable.w) : kScreenWidth,
+                             usable.h > 0 ? std::min(kScreenHeight, usable.h) : kScreenHeight);
+    // Every present goes to the window surface: without one nothing would
+    // ever be seen, so the start fails instead.
+    if (SDL_GetWindowSurface(window_) == nullptr) {
+        const char* error = SDL_GetError();
+        why = std::string("the window on the ") + SDL_GetCurrentVideoDriver() + " display has no surface to draw on (" +
+              (error != nullptr && *error != '\0' ? error : "SDL gave no reason") + ")";
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        SDL_Quit();
+        return false;
+    }
     SDL_StopTextInput();  // keys are read as keys; no input method needed
     SDL_ShowCursor(SDL_DISABLE);
     cursor_hidden_ = true;
@@ -158,7 +220,7 @@ void WindowHost::trace(const char* what) {
 
 void WindowHost::present() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr) return;
+    if (surface == nullptr) return say_surface_lost();
     if (surface->w != surface_w_ || surface->h != surface_h_) {
         surface_w_ = surface->w;
         surface_h_ = surface->h;
@@ -284,7 +346,7 @@ void WindowHost::pointer_reset(int x, int y) {
     if (window_ == nullptr) return;
     // Only a window the user is working in takes the pointer; one in the
     // background leaves the desktop's pointer where it is.
-    if (!user_is_in_window()) return;
+    if (!can_warp_ || !user_is_in_window()) return;
     if (surface_w_ < 0) {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);

@@ -28,7 +28,15 @@ int window_scale(const WindowSettings& settings, int usable_w, int usable_h) {
     const int fits = usable_w > 0 && usable_h > 0 ? largest_scale_fitting(usable_w, usable_h) : 1;
     if (settings.scale.empty()) return fits;
     int scale = 0;
-    if (parse_window_scale(settings.scale.c_str(), scale)) return scale;
+    if (parse_window_scale(settings.scale.c_str(), scale)) {
+        if (scale <= fits || usable_w <= 0 || usable_h <= 0) return scale;
+        // A window larger than the desktop could be neither seen nor moved
+        // whole.
+        std::fprintf(stderr,
+                     "vovorev: scale %d does not fit the desktop (%d x %d usable); using %d, the largest that fits\n",
+                     scale, usable_w, usable_h, fits);
+        return fits;
+    }
     std::fprintf(stderr,
                  "vovorev: VOVOREV_SCALE=\"%s\" is not a whole number from 1 to %d; using %d, the largest that fits "
                  "the desktop\n",

@@ -19,7 +19,8 @@ WindowSettings read_window_settings();
 
 // The scale to open at: the one asked for, else the largest that fits an
 // area of usable_w x usable_h desktop pixels (unknown: 0 x 0). A bad value
-// gives one warning line on standard error and that default.
+// gives one warning line on standard error and that default; so does a
+// scale too large for the desktop, with the largest that fits.
 int window_scale(const WindowSettings& settings, int usable_w, int usable_h);
 
 }  // namespace platform
