@@ -168,7 +168,8 @@ bool WindowHost::open(std::string& why) {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
     const int scale = window_scale(settings_, usable.w, usable.h);
     window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+                               kScreenWidth * scale, kScreenHeight * scale,
+                               SDL_WINDOW_RESIZABLE | (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (window_ == nullptr) {
         why = std::string("the window could not be created (") + SDL_GetError() + ")";
         SDL_Quit();

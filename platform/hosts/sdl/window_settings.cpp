@@ -3,14 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/hosts/run_settings.h"
 #include "platform/hosts/sdl/window_scaling.h"
 
 namespace platform {
 
 namespace {
 
-bool env_flag(const char* name) {
-    const char* v = std::getenv(name);
+bool flag_setting(const char* name) {
+    const char* v = run_setting(name);
     return v != nullptr && *v != '\0' && std::string(v) != "0";
 }
 
@@ -18,9 +19,10 @@ bool env_flag(const char* name) {
 
 WindowSettings read_window_settings() {
     WindowSettings s;
-    s.busy_poll = env_flag("VOVOREV_BUSY_POLL");
-    if (const char* path = std::getenv("VOVOREV_TRACE"); path != nullptr) s.trace_path = path;
-    if (const char* scale = std::getenv("VOVOREV_SCALE"); scale != nullptr) s.scale = scale;
+    s.busy_poll = flag_setting("VOVOREV_BUSY_POLL");
+    s.fullscreen = flag_setting("VOVOREV_FULLSCREEN");
+    if (const char* path = run_setting("VOVOREV_TRACE"); path != nullptr) s.trace_path = path;
+    if (const char* scale = run_setting("VOVOREV_SCALE"); scale != nullptr) s.scale = scale;
     return s;
 }
 

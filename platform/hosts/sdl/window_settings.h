@@ -1,5 +1,7 @@
-// The window's settings, read from the environment once when it opens:
+// The window's settings, read once when it opens (run_settings.h: the
+// command line's option, else the environment variable):
 //   VOVOREV_SCALE=N       window scale 1..16 (default: the largest that fits)
+//   VOVOREV_FULLSCREEN=1  start in fullscreen
 //   VOVOREV_BUSY_POLL=1   never sleep: the reference for latency figures
 //   VOVOREV_TRACE=FILE    write "start", "input" and "present" time stamps
 //                         (microseconds of the monotonic clock) to FILE
@@ -12,6 +14,7 @@ namespace platform {
 struct WindowSettings {
     std::string scale;       // as given; empty: the largest that fits the desktop
     bool busy_poll = false;
+    bool fullscreen = false;
     std::string trace_path;  // empty: no trace
 };
 
