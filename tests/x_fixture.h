@@ -33,11 +33,11 @@ protected:
     void TearDown() override { program.reset(); }
 
     // Starts the program at `scale` (0: no VOVOREV_SCALE) with more settings.
-    void start_program(int scale, Env env = {}) {
+    void start_program(int scale, Env env = {}, const std::vector<std::string>& args = {}) {
         if (scale > 0) env["VOVOREV_SCALE"] = std::to_string(scale);
         program = std::make_unique<XProgram>(x);
         std::string why;
-        ASSERT_TRUE(program->start(env, why)) << why;
+        ASSERT_TRUE(program->start(env, why, args)) << why;
         at = {0, 0, scale > 0 ? scale : 1};
     }
 

@@ -339,7 +339,7 @@ XProgram::~XProgram() {
     if (!dir_.empty()) fs::remove_all(dir_, ignored);
 }
 
-bool XProgram::start(const Env& env, std::string& why) {
+bool XProgram::start(const Env& env, std::string& why, const std::vector<std::string>& args) {
     char pattern[] = "/tmp/vovorev-x-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return why = "no temporary folder", false;
     dir_ = pattern;
@@ -353,7 +353,9 @@ bool XProgram::start(const Env& env, std::string& why) {
     ChildFds child;
     child.out = out;
     child.err = err;
-    pid_ = spawn({VOVOREV_BINARY}, all, child, dir_);
+    std::vector<std::string> argv = {VOVOREV_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_ = spawn(argv, all, child, dir_);
     close(out);
     close(err);
 

@@ -94,9 +94,10 @@ public:
     ~XProgram();
 
     // Starts the built program with `env` over this process's environment
-    // (DISPLAY set to the server; other displays removed) and waits for its
+    // (DISPLAY set to the server; other displays removed) and `args` on its
+    // command line, and waits for its
     // window to be mapped and shown, then gives it the keyboard focus.
-    bool start(const Env& env, std::string& why);
+    bool start(const Env& env, std::string& why, const std::vector<std::string>& args = {});
     pid_t pid() const { return pid_; }
     const std::string& window() const { return window_; }
 

@@ -126,7 +126,6 @@ private:
     std::vector<std::uint32_t> composed_, shown_;
     ShownFrame shown_frame_;
     std::int64_t last_present_us_ = 0, last_pump_us_ = 0;
-    bool cursor_hidden_ = false;
     bool can_warp_ = true;  // the display lets the program move the pointer
     WindowSettings settings_;
     std::FILE* trace_ = nullptr;
@@ -191,8 +190,7 @@ bool WindowHost::open(std::string& why) {
         return false;
     }
     SDL_StopTextInput();  // keys are read as keys; no input method needed
-    SDL_ShowCursor(SDL_DISABLE);
-    cursor_hidden_ = true;
+    SDL_ShowCursor(SDL_DISABLE);  // over this window only: the arrow stands in for it
     composed_.assign(kScreenWidth * kScreenHeight, 0);
     shown_.assign(kScreenWidth * kScreenHeight, 0);
     shown_frame_.show_all_again();
@@ -360,10 +358,6 @@ void WindowHost::pointer_reset(int x, int y) {
     // would only pull the driver's pointer away from where the reset put it.
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_MOUSEMOTION);
-    if (cursor_hidden_ != placement_.contains(wx, wy)) {
-        cursor_hidden_ = !cursor_hidden_;
-        SDL_ShowCursor(cursor_hidden_ ? SDL_DISABLE : SDL_ENABLE);
-    }
 }
 
 bool WindowHost::user_is_in_window() const {
@@ -380,13 +374,9 @@ bool WindowHost::user_is_in_window() const {
 }
 
 void WindowHost::move_pointer(int wx, int wy) {
-    // Over the picture the driver's arrow stands in for the desktop's
-    // pointer; over the black bars around it the desktop's pointer shows.
-    const bool inside = placement_.contains(wx, wy);
-    if (inside != cursor_hidden_) {
-        cursor_hidden_ = inside;
-        SDL_ShowCursor(inside ? SDL_DISABLE : SDL_ENABLE);
-    }
+    // The driver's arrow is the only pointer over the whole window: the
+    // desktop's stays hidden over the black bars too, where the arrow waits
+    // at the picture's nearest edge.
     int sx = 0, sy = 0;
     placement_.to_screen(wx, wy, sx, sy);
     mouse().host_move(sx, sy);
