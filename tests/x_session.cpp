@@ -481,6 +481,27 @@ Clock::time_point CloseRequest::send() {
     return Clock::time_point(std::chrono::microseconds(std::stoll(line.substr(5))));
 }
 
+// ---- openbox ---------------------------------------------------------------------
+
+WindowManager::~WindowManager() { end_child(pid_, SIGTERM); }
+
+bool WindowManager::start(std::string& why) {
+    // The settings Debian ships (/etc/xdg/openbox), not the user's own.
+    pid_ = spawn({"openbox", "--sm-disable"}, {{"DISPLAY", x_.display()}, {"XDG_CONFIG_HOME", "/nonexistent"}}, {});
+    const auto give_up = Clock::now() + kGuard;
+    for (;;) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return why = "openbox ended at start", false;
+        }
+        const ToolRun r = x_.tool({"wmctrl", "-m"});
+        if (r.status == 0 && r.out.find("Openbox") != std::string::npos) return true;
+        if (Clock::now() > give_up) return why = "openbox did not take the screen", false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
 // ---- weston and a Wayland client ---------------------------------------------
 
 Weston::~Weston() {

@@ -150,6 +150,23 @@ private:
     int to_ = -1, from_ = -1;
 };
 
+// Debian's openbox managing an XServer's windows (decorations, close
+// button, maximise, fullscreen, Alt+F4), with its own default settings.
+class WindowManager {
+public:
+    explicit WindowManager(const XServer& x) : x_(x) {}
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    ~WindowManager();
+
+    // Starts openbox and waits until it says it manages the screen.
+    bool start(std::string& why);
+
+private:
+    const XServer& x_;
+    pid_t pid_ = -1;
+};
+
 // A Wayland compositor, Debian's weston, nested in an XServer: its output is
 // an X window, so pictures of the X screen show what it composes, and
 // xdotool input into that window reaches its clients. Its runtime folder
