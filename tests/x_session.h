@@ -100,6 +100,8 @@ public:
     bool start(const Env& env, std::string& why, const std::vector<std::string>& args = {});
     pid_t pid() const { return pid_; }
     const std::string& window() const { return window_; }
+    // The program's own temporary folder, its current directory.
+    const std::filesystem::path& folder() const { return dir_; }
 
     // The window's place and size on the X screen, asked anew.
     void geometry(int& x, int& y, int& w, int& h) const;

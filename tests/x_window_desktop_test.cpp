@@ -2,9 +2,15 @@
 // setting and its bad values, resizing with the picture kept whole-scaled
 // and centred between black bars, and the X pointer hidden over the whole
 // window (the driver's arrow stands in for it) but shown on the desktop.
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/window_pixel_tables.h"
 #include "tests/x_fixture.h"
@@ -216,4 +222,57 @@ TEST_F(XWindow, ArrowStaysInsideThePictureOverTheBars) {
     expect_screen(on_bottom_edge, "over the bottom bar");
     key("alt+F4");
     EXPECT_EQ(program->wait_exit(kGuard), 0) << program->errors();
+}
+
+// Print Screen writes the screen without the pointer as the PNG a script's
+// snap writes of the same screen, under a time-stamped name in the current
+// folder, and says where on standard error; the program never sees the key.
+TEST_F(XWindow, PrintScreenSavesTheScreenAsSnapDoes) {
+    namespace fs = std::filesystem;
+    // The reference: the same screen from a headless run's snap.
+    start_program(1);
+    if (HasFatalFailure()) return;
+    const fs::path script = program->folder() / "menu.script";
+    {
+        std::ofstream(script) << "key alt+f1\nclick 600 400\nsnap reference.png\nkey esc\nkey alt+f4\n";
+    }
+    const ToolRun headless = x.tool({"sh", "-c", "cd \"$1\" && \"$2\" --script menu.script", "sh",
+                                     program->folder().string(), VOVOREV_BINARY});
+    ASSERT_EQ(headless.status, 0);
+
+    // The same screen in the window: the open menu, the arrow over it.
+    key("alt+F1");
+    click(kNowhere.x, kNowhere.y);
+    expect_screen(kNormalMenuOpen, "the menu open");
+    // Where the script's click left the pointer: the same screen beneath.
+    move(kNowhere.x, kNowhere.y);
+    key("Print");
+    key("Print");
+    // The menu is still open: Print Screen did not reach it (any key the
+    // menu read would have been taken).
+    const std::regex saved("vovorev: screen saved as (" + program->folder().string() +
+                           "/vovorev-[0-9]{8}-[0-9]{6}(-2)?\\.png)\n");
+    std::vector<fs::path> pictures;
+    const auto give_up = Clock::now() + kGuard;
+    while (pictures.size() < 2 && Clock::now() < give_up) {
+        pictures.clear();
+        const std::string err = program->errors();
+        for (auto it = std::sregex_iterator(err.begin(), err.end(), saved); it != std::sregex_iterator(); ++it)
+            pictures.emplace_back((*it)[1].str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(pictures.size(), 2u) << "stderr: '" << program->errors() << "'";
+    EXPECT_NE(pictures[0], pictures[1]) << "the second picture took the first one's name";
+    const auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string reference = bytes(program->folder() / "reference.png");
+    ASSERT_GT(reference.size(), 100u);
+    for (const fs::path& p : pictures) EXPECT_TRUE(bytes(p) == reference) << p << " differs from the snap";
+    expect_screen(kNormalMenuOpen, "the menu still open after Print Screen");
+    key("Escape");
+    expect_screen(kNormalPixels, "Esc after Print Screen");
+    key("alt+F4");
+    EXPECT_EQ(program->wait_exit(kGuard), 0);
 }

@@ -11,11 +11,13 @@
 // Settings: window_settings.h. Keys: sdl_keys.h. Signals: quit_signals.h.
 #include <SDL.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "platform/devices/mouse_driver.h"
 #include "platform/frame/frame_changes.h"
 #include "platform/frame/frame_compose.h"
+#include "platform/hosts/headless/png_file.h"
 #include "platform/hosts/host.h"
 #include "platform/hosts/sdl/quit_signals.h"
 #include "platform/hosts/sdl/sdl_keys.h"
@@ -96,6 +99,26 @@ void say_surface_lost() {
     said = true;
     std::fprintf(stderr, "vovorev: the window has no surface to draw on any more (%s); nothing new is shown\n",
                  SDL_GetError());
+}
+
+// Print Screen: the screen without the pointer, as a script's snap writes
+// it, into the current folder under a name with the local time; the path
+// goes to standard error.
+void save_screenshot() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[64];
+    std::strftime(stamp, sizeof stamp, "vovorev-%Y%m%d-%H%M%S", &local);
+    std::string name = std::string(stamp) + ".png";
+    for (int n = 2; access(name.c_str(), F_OK) == 0; ++n) name = std::string(stamp) + "-" + std::to_string(n) + ".png";
+    char folder[4096];
+    const std::string path = getcwd(folder, sizeof folder) != nullptr ? std::string(folder) + "/" + name : name;
+    std::string why;
+    if (write_screen_png(path, why))
+        std::fprintf(stderr, "vovorev: screen saved as %s\n", path.c_str());
+    else
+        std::fprintf(stderr, "vovorev: the screen could not be saved: %s\n", why.c_str());
 }
 
 // ---- the host --------------------------------------------------------------
@@ -421,6 +444,11 @@ bool WindowHost::handle(const SDL_Event& e) {
 }
 
 bool WindowHost::key_down(const SDL_KeyboardEvent& k) {
+    if (k.keysym.sym == SDLK_PRINTSCREEN) {
+        // The BIOS never buffered Print Screen: it is the window's own key.
+        if (k.repeat == 0) save_screenshot();
+        return false;
+    }
     if (is_fullscreen_toggle(k.keysym)) {
         if (k.repeat == 0) toggle_fullscreen();
         return false;
