@@ -1,5 +1,5 @@
 # Two commands for a fresh Debian machine:
-#   make run    installs what is missing, builds, opens the program's window
+#   make run    installs what is missing, builds the program only, opens its window
 #   make test   installs what is missing, builds (plain and sanitized), runs every test
 #   make serve  builds the browser version and serves it on 127.0.0.1
 #   make package  builds the Debian package (build-package/package/*.deb)
@@ -24,8 +24,13 @@ build: setup $(BUILD)/Makefile
 build-asan: setup $(ASAN_BUILD)/Makefile
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-run: build
-	./$(BUILD)/vovorev
+# Only the program, quietly: the build's output shows only when it fails.
+# Options for the program: make run ARGS="--scale 1".
+run: setup
+	@mkdir -p $(BUILD); [ -f $(BUILD)/Makefile ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOVOREV_WERROR=ON >$(BUILD)/make-run.log 2>&1 \
+	  || { cat $(BUILD)/make-run.log; exit 1; }
+	@cmake --build $(BUILD) -j $(JOBS) --target vovorev >$(BUILD)/make-run.log 2>&1 || { cat $(BUILD)/make-run.log; exit 1; }
+	@./$(BUILD)/vovorev $(ARGS)
 
 test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)

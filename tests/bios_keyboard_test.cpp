@@ -155,6 +155,39 @@ TEST(BiosKeyTable, EveryKeyHasARowAndTypingStoresIt) {
     EXPECT_FALSE(keyboard().waiting());
 }
 
+// Every printable character is typed by exactly one US key, with or without
+// Shift, and that keystroke stores the character itself.
+TEST(BiosKeyTable, EveryPrintableCharacterHasTheKeyThatTypesIt) {
+    for (int c = '!'; c <= '~'; ++c) {
+        Key key{};
+        bool shifted = false;
+        ASSERT_TRUE(key_typing(static_cast<char>(c), key, shifted)) << char(c);
+        Keystroke stroke{};
+        ASSERT_TRUE(bios_keystroke(key, shifted ? kShift : kNone, stroke)) << char(c);
+        EXPECT_EQ(stroke.chr, c) << char(c);
+        Keystroke other{};
+        ASSERT_TRUE(bios_keystroke(key, shifted ? kNone : kShift, other)) << char(c);
+        EXPECT_NE(other.chr, c) << char(c) << ": Shift makes no difference";
+    }
+    struct Known {
+        char c;
+        int scan;
+    };
+    // A few places on the US keyboard.
+    for (const Known& k : {Known{',', 51}, Known{';', 39}, Known{'<', 51}, Known{':', 39}, Known{'&', 8},
+                           Known{'m', 50}, Known{'~', 41}, Known{'?', 53}}) {
+        Key key{};
+        bool shifted = false;
+        ASSERT_TRUE(key_typing(k.c, key, shifted)) << k.c;
+        Keystroke stroke{};
+        ASSERT_TRUE(bios_keystroke(key, shifted ? kShift : kNone, stroke));
+        EXPECT_EQ(stroke.scan, k.scan) << k.c;
+    }
+    Key key{};
+    bool shifted = false;
+    for (const char c : {' ', '\t', '\n', '\x7f', '\x80', '\xe9'}) EXPECT_FALSE(key_typing(c, key, shifted)) << int(c);
+}
+
 TEST(BiosKeyboardBuffer, WrapsAroundManyTimes) {
     BiosKeyboard kb;
     int next_in = 0, next_out = 0;

@@ -183,6 +183,33 @@ TEST_F(HeadlessRun, WithoutADisplayTheProgramTakesItsFailurePath) {
     }
 }
 
+// With no X server and no Wayland compositor, the message says what was
+// tried and why each was not there.
+TEST_F(HeadlessRun, WithoutADisplayTheMessageNamesXAndWayland) {
+    const fs::path runtime = dir_ / "runtime";
+    fs::create_directory(runtime);
+    struct Case {
+        std::map<std::string, std::string> env;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {{{"XDG_RUNTIME_DIR", ""}, {"WAYLAND_DISPLAY", ""}},
+         {"X11: DISPLAY is not set", "Wayland: XDG_RUNTIME_DIR is not set"}},
+        {{{"XDG_RUNTIME_DIR", runtime.string()}, {"WAYLAND_DISPLAY", ""}},
+         {"X11: DISPLAY is not set", "Wayland: no compositor's socket at " + (runtime / "wayland-0").string(),
+          "WAYLAND_DISPLAY is not set"}},
+        {{{"XDG_RUNTIME_DIR", runtime.string()}, {"WAYLAND_DISPLAY", "elsewhere"}},
+         {"Wayland: no compositor's socket at " + (runtime / "elsewhere").string()}},
+    };
+    for (const Case& c : cases) {
+        std::map<std::string, std::string> env = c.env;
+        env.insert({{"VOVOREV_SCRIPT", ""}, {"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
+        const Outcome r = run(env);
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        for (const std::string& part : c.said) EXPECT_NE(r.out.find(part), std::string::npos) << part << " in '" << r.out << "'";
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -34,7 +34,8 @@ void ProgramRun::TearDown() {
         fs::remove_all(dir_, ignored);
 }
 
-Outcome ProgramRun::run(const std::map<std::string, std::string>& env, const std::string& stdin_text) {
+Outcome ProgramRun::run(const std::map<std::string, std::string>& env, const std::string& stdin_text,
+                        const std::vector<std::string>& args) {
         std::vector<std::string> vars;
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string var = *e;
@@ -50,7 +51,11 @@ Outcome ProgramRun::run(const std::map<std::string, std::string>& env, const std
         const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
         std::ofstream(in, std::ios::binary) << stdin_text;
         const std::string binary = binary_;
-        char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
+        std::vector<std::string> words = {binary};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
 
         const pid_t pid = fork();
         if (pid == 0) {
@@ -62,7 +67,7 @@ Outcome ProgramRun::run(const std::map<std::string, std::string>& env, const std
             dup2(fd_in, 0);
             dup2(fd_out, 1);
             dup2(fd_err, 2);
-            execve(argv[0], argv, envp.data());
+            execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
         Outcome result;

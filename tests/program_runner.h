@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace testing_program {
 
@@ -25,7 +26,9 @@ protected:
 
     // Runs the program in the temporary folder. `env` entries replace those
     // of this process; an empty value removes the variable.
-    Outcome run(const std::map<std::string, std::string>& env, const std::string& stdin_text = "");
+    // `args` follow the program's name on its command line.
+    Outcome run(const std::map<std::string, std::string>& env, const std::string& stdin_text = "",
+                const std::vector<std::string>& args = {});
     // Runs the program headless under the script `text`.
     Outcome run_script(const std::string& text);
 

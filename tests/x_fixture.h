@@ -46,14 +46,14 @@ protected:
     // Starts the program at `scale` (0: no VOVOREV_SCALE) with more settings.
     // It writes its trace (what it handled, waited for and presented, in
     // order) to trace_path.
-    void start_program(int scale, Env env = {}) {
+    void start_program(int scale, Env env = {}, const std::vector<std::string>& args = {}) {
         if (scale > 0) env["VOVOREV_SCALE"] = std::to_string(scale);
         trace_path = ::testing::TempDir() + "vovorev-x-" + std::to_string(getpid()) + ".trace";
         std::remove(trace_path.c_str());
         env.emplace("VOVOREV_TRACE", trace_path);
         program = std::make_unique<XProgram>(x);
         std::string why;
-        ASSERT_TRUE(program->start(env, why)) << why;
+        ASSERT_TRUE(program->start(env, why, args)) << why;
         at = {0, 0, scale > 0 ? scale : 1};
     }
 

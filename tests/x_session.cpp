@@ -342,7 +342,7 @@ XProgram::~XProgram() {
     if (!dir_.empty()) fs::remove_all(dir_, ignored);
 }
 
-bool XProgram::start(const Env& env, std::string& why) {
+bool XProgram::start(const Env& env, std::string& why, const std::vector<std::string>& args) {
     char pattern[] = "/tmp/vovorev-x-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return why = "no temporary folder", false;
     dir_ = pattern;
@@ -356,7 +356,9 @@ bool XProgram::start(const Env& env, std::string& why) {
     ChildFds child;
     child.out = out;
     child.err = err;
-    pid_ = spawn({VOVOREV_BINARY}, all, child, dir_);
+    std::vector<std::string> argv = {VOVOREV_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_ = spawn(argv, all, child, dir_);
     close(out);
     close(err);
 
@@ -539,6 +541,204 @@ Clock::time_point CloseRequest::send() {
     waitpid(pid_, &status, 0);
     pid_ = -1;
     return Clock::time_point(std::chrono::microseconds(std::stoll(line.substr(5))));
+}
+
+// ---- openbox ---------------------------------------------------------------------
+
+WindowManager::~WindowManager() { end_child(pid_, SIGTERM); }
+
+bool WindowManager::start(std::string& why) {
+    // The settings Debian ships (/etc/xdg/openbox), not the user's own.
+    pid_ = spawn({"openbox", "--sm-disable"}, {{"DISPLAY", x_.display()}, {"XDG_CONFIG_HOME", "/nonexistent"}}, {});
+    const auto give_up = Clock::now() + kGuard;
+    for (;;) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return why = "openbox ended at start", false;
+        }
+        const ToolRun r = x_.tool({"wmctrl", "-m"});
+        if (r.status == 0 && r.out.find("Openbox") != std::string::npos) return true;
+        if (Clock::now() > give_up) return why = "openbox did not take the screen", false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+// ---- weston and a Wayland client ---------------------------------------------
+
+Weston::~Weston() {
+    end_child(pid_, SIGTERM);
+    std::error_code ignored;
+    if (!runtime_dir_.empty()) fs::remove_all(runtime_dir_, ignored);
+}
+
+bool Weston::start(int width, int height, std::string& why) {
+    char pattern[] = "/tmp/vovorev-weston-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return why = "no temporary folder", false;
+    runtime_dir_ = pattern;  // mkdtemp makes it 0700, as a runtime folder must be
+    socket_ = "vovorev-test";
+    const int log = open((fs::path(runtime_dir_) / "weston.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ChildFds child;
+    child.out = log;
+    child.err = log;
+    // The pixman renderer needs no OpenGL; no weston.ini of the user's.
+    pid_ = spawn({"weston", "--backend=x11-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
+                  "--socket=" + socket_, "--width=" + std::to_string(width), "--height=" + std::to_string(height)},
+                 {{"DISPLAY", x_.display()}, {"XDG_RUNTIME_DIR", runtime_dir_}, {"WAYLAND_DISPLAY", ""}}, child);
+    close(log);
+    const auto give_up = Clock::now() + 2 * kGuard;
+    const fs::path socket_path = fs::path(runtime_dir_) / socket_;
+    const auto weston_log = [&] {
+        std::ifstream in(fs::path(runtime_dir_) / "weston.log");
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    for (;;) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return why = "weston ended at start:\n" + weston_log(), false;
+        }
+        if (window_.empty()) {
+            const ToolRun r = x_.tool({"xdotool", "search", "--onlyvisible", "--classname", "weston"});
+            if (r.status == 0 && !r.out.empty()) window_ = r.out.substr(0, r.out.find('\n'));
+        }
+        std::error_code ignored;
+        if (!window_.empty() && fs::exists(socket_path, ignored)) break;
+        if (Clock::now() > give_up) return why = "weston showed no output window and socket:\n" + weston_log(), false;
+        std::this_thread::sleep_for(20ms);
+    }
+    // No X window manager: the keyboard goes to weston's window.
+    x_.must({"xdotool", "windowfocus", window_});
+    return true;
+}
+
+bool find_screen(const Picture& p, const PixelCheck* rows, std::size_t n, ScreenInWindow& at) {
+    // A light-blue row is rare on any desktop: try only where one holds.
+    std::size_t key = 0;
+    while (key < n && rows[key].colour != testing_program::pixel_colour::light_blue &&
+           rows[key].colour != testing_program::pixel_colour::blue)
+        ++key;
+    if (key == n) key = 0;
+    const std::uint32_t key_rgb = palette_rgb(rows[key].colour);
+    int found = 0;
+    for (int top = 0; top + platform::kScreenHeight <= p.height; ++top)
+        for (int left = 0; left + platform::kScreenWidth <= p.width; ++left) {
+            if (p.at(left + rows[key].x, top + rows[key].y) != key_rgb) continue;
+            const ScreenInWindow here{left, top, 1};
+            if (!table_problems(p, rows, n, here).empty()) continue;
+            if (++found > 1) return false;
+            at = here;
+        }
+    return found == 1;
+}
+
+WaylandProgram::~WaylandProgram() {
+    end_child(pid_, SIGKILL);
+    std::error_code ignored;
+    if (!dir_.empty()) fs::remove_all(dir_, ignored);
+}
+
+bool WaylandProgram::start(const Env& env, const PixelCheck* first, std::size_t n, std::string& why) {
+    char pattern[] = "/tmp/vovorev-wl-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return why = "no temporary folder", false;
+    dir_ = pattern;
+    // A native Wayland client: no X server to fall back on.
+    Env all = {{"DISPLAY", ""},
+               {"XDG_RUNTIME_DIR", weston_.runtime_dir()},
+               {"WAYLAND_DISPLAY", weston_.socket()},
+               {"SDL_VIDEODRIVER", "wayland"},
+               {"VOVOREV_SCRIPT", ""},
+               {"VOVOREV_TRACE", ""},
+               {"VOVOREV_BUSY_POLL", ""},
+               {"VOVOREV_SCALE", "1"}};
+    for (const auto& [name, value] : env) all[name] = value;
+    const int out = open((dir_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int err = open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ChildFds child;
+    child.out = out;
+    child.err = err;
+    pid_ = spawn({VOVOREV_BINARY}, all, child, dir_);
+    close(out);
+    close(err);
+    const auto give_up = Clock::now() + kGuard;
+    int same = 0;
+    at_ = {-1, -1, 1};
+    for (;;) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return why = "the program ended before its screen showed: " + errors(), false;
+        }
+        // The compositor may show a new window before it has placed it:
+        // the place counts once three pictures in a row agree on it.
+        const Picture p = picture();
+        ScreenInWindow here;
+        if (p.width > 0 && find_screen(p, first, n, here)) {
+            if (here.left == at_.left && here.top == at_.top) {
+                if (++same >= 3) return true;
+            } else {
+                at_ = here;
+                same = 1;
+            }
+        } else {
+            same = 0;
+            at_ = {-1, -1, 1};
+        }
+        if (Clock::now() > give_up) {
+            if (const char* keep = std::getenv("VOVOREV_X_PICTURES"); keep != nullptr && *keep != '\0')
+                p.write_ppm(fs::path(keep) / ("wayland-start-" + std::to_string(getpid()) + ".ppm"));
+            return why = "the program's screen did not show in weston's output (stderr: '" + errors() + "')", false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+Picture WaylandProgram::picture() const {
+    const ToolRun r = x_.tool({"sh", "-c", "xwd -silent -root | convert xwd:- ppm:-"});
+    Picture p;
+    EXPECT_TRUE(r.status == 0 && parse_ppm(r.out, p)) << "no picture of the X screen (status " << r.status << ")";
+    return p;
+}
+
+std::vector<std::string> WaylandProgram::await(const Check& problems) const {
+    const auto give_up = Clock::now() + kGuard;
+    for (;;) {
+        const Picture p = picture();
+        std::vector<std::string> found = p.width > 0 ? problems(p) : std::vector<std::string>{"no picture"};
+        if (found.empty() || Clock::now() > give_up) {
+            static int kept = 0;
+            if (const char* dir = std::getenv("VOVOREV_X_PICTURES"); !found.empty() && dir != nullptr && *dir != '\0') {
+                const fs::path file = fs::path(dir) / ("wayland-failed-" + std::to_string(getpid()) + "-" + std::to_string(++kept) + ".ppm");
+                if (p.write_ppm(file)) found.push_back("picture kept as " + file.string());
+            }
+            return found;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+int WaylandProgram::wait_exit(std::chrono::milliseconds limit) {
+    if (pid_ <= 0) return -1;
+    const auto give_up = Clock::now() + limit;
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (Clock::now() > give_up) {
+            end_child(pid_, SIGKILL);
+            return -1;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string WaylandProgram::errors() const {
+    std::ifstream in(dir_ / "stderr", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace xsession

@@ -95,11 +95,14 @@ public:
     ~XProgram();
 
     // Starts the built program with `env` over this process's environment
-    // (DISPLAY set to the server; other displays removed) and waits for its
+    // (DISPLAY set to the server; other displays removed) and `args` on its
+    // command line, and waits for its
     // window to be mapped and shown, then gives it the keyboard focus.
-    bool start(const Env& env, std::string& why);
+    bool start(const Env& env, std::string& why, const std::vector<std::string>& args = {});
     pid_t pid() const { return pid_; }
     const std::string& window() const { return window_; }
+    // The program's own temporary folder, its current directory.
+    const std::filesystem::path& folder() const { return dir_; }
 
     // The window's place and size on the X screen, asked anew.
     void geometry(int& x, int& y, int& w, int& h) const;
@@ -168,6 +171,83 @@ private:
     pid_t pid_ = -1;
     int to_ = -1, from_ = -1;
 };
+
+// Debian's openbox managing an XServer's windows (decorations, close
+// button, maximise, fullscreen, Alt+F4), with its own default settings.
+class WindowManager {
+public:
+    explicit WindowManager(const XServer& x) : x_(x) {}
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    ~WindowManager();
+
+    // Starts openbox and waits until it says it manages the screen.
+    bool start(std::string& why);
+
+private:
+    const XServer& x_;
+    pid_t pid_ = -1;
+};
+
+// A Wayland compositor, Debian's weston, nested in an XServer: its output is
+// an X window, so pictures of the X screen show what it composes, and
+// xdotool input into that window reaches its clients. Its runtime folder
+// (XDG_RUNTIME_DIR) and socket are its own.
+class Weston {
+public:
+    explicit Weston(const XServer& x) : x_(x) {}
+    Weston(const Weston&) = delete;
+    Weston& operator=(const Weston&) = delete;
+    ~Weston();
+
+    // Starts weston with an output of width x height at the X screen's
+    // top-left corner and waits for its socket and its output window.
+    bool start(int width, int height, std::string& why);
+    const std::string& runtime_dir() const { return runtime_dir_; }
+    const std::string& socket() const { return socket_; }
+    // The X window that shows weston's output.
+    const std::string& output_window() const { return window_; }
+
+private:
+    const XServer& x_;
+    pid_t pid_ = -1;
+    std::string runtime_dir_, socket_, window_;
+};
+
+// The built program as a native Wayland client of a Weston (DISPLAY unset).
+// Pictures are of the whole X screen; `screen()` says where the program's
+// 640 x 480 screen was found in them.
+class WaylandProgram {
+public:
+    WaylandProgram(const XServer& x, const Weston& weston) : x_(x), weston_(weston) {}
+    WaylandProgram(const WaylandProgram&) = delete;
+    WaylandProgram& operator=(const WaylandProgram&) = delete;
+    ~WaylandProgram();
+
+    // Starts the program at scale 1 with `env` over this process's
+    // environment and waits until the screen `first` shows somewhere on the
+    // X screen (the compositor places the window where it likes).
+    bool start(const Env& env, const testing_program::PixelCheck* first, std::size_t n, std::string& why);
+    pid_t pid() const { return pid_; }
+    const ScreenInWindow& screen() const { return at_; }
+
+    Picture picture() const;
+    using Check = std::function<std::vector<std::string>(const Picture&)>;
+    std::vector<std::string> await(const Check& problems) const;
+    int wait_exit(std::chrono::milliseconds limit);
+    std::string errors() const;
+
+private:
+    const XServer& x_;
+    const Weston& weston_;
+    pid_t pid_ = -1;
+    std::filesystem::path dir_;
+    ScreenInWindow at_;
+};
+
+// Where in `p` the rows of a table hold with the screen at scale 1: true
+// and the place in `at` when found exactly once.
+bool find_screen(const Picture& p, const testing_program::PixelCheck* rows, std::size_t n, ScreenInWindow& at);
 
 // Problems of a picture against rows of a pixel table, the screen placed as
 // `at` says: one line per wrong window pixel (the first of each row).

@@ -1,10 +1,16 @@
 // The window as a desktop user meets it, in a real X server: the scale
 // setting and its bad values, resizing with the picture kept whole-scaled
-// and centred between black bars, and the X pointer hidden over the picture
-// (the driver's arrow stands in for it) but shown over the bars and the
-// desktop.
+// and centred between black bars, and the X pointer hidden over the whole
+// window (the driver's arrow stands in for it) but shown on the desktop.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/window_pixel_tables.h"
 #include "tests/x_fixture.h"
@@ -13,6 +19,8 @@ using namespace xsession;
 using namespace xsession::places;
 using testing_program::kMaximisedPixels;
 using testing_program::kNormalPixels;
+using testing_program::PixelCheck;
+using namespace testing_program::pixel_colour;
 
 namespace {
 
@@ -47,6 +55,45 @@ TEST_F(XWindow, BadScaleValuesWarnOnceAndTakeTheDefault) {
     key("alt+F4");
     EXPECT_EQ(program->wait_exit(kGuard), 0);
     EXPECT_EQ(program->errors(), "");
+}
+
+// A scale too large for the desktop: one warning and the largest that fits.
+// The --scale option does the same and wins over VOVOREV_SCALE.
+TEST_F(XWindow, ScaleLargerThanTheDesktopTakesTheLargestThatFits) {
+    struct Case {
+        Env env;
+        std::vector<std::string> args;
+        int scale;
+        std::string warning;
+    };
+    const std::string too_large = "vovorev: scale %d does not fit the desktop (1600 x 1200 usable); using 2, the "
+                                  "largest that fits\n";
+    const auto warning = [&](int scale) {
+        char text[160];
+        std::snprintf(text, sizeof text, too_large.c_str(), scale);
+        return std::string(text);
+    };
+    const Case cases[] = {
+        {{{"VOVOREV_SCALE", "3"}}, {}, 2, warning(3)},
+        {{{"VOVOREV_SCALE", "16"}}, {}, 2, warning(16)},
+        {{}, {"--scale", "5"}, 2, warning(5)},
+        {{{"VOVOREV_SCALE", "2"}}, {"--scale=1"}, 1, ""},
+        {{{"VOVOREV_SCALE", "abc"}}, {"--scale", "1"}, 1, ""},
+        {{{"VOVOREV_SCALE", "1"}}, {"--scale=7"}, 2, warning(7)},
+    };
+    for (const Case& c : cases) {
+        start_program(0, c.env, c.args);
+        if (HasFatalFailure()) return;
+        int wx = 0, wy = 0, ww = 0, wh = 0;
+        program->geometry(wx, wy, ww, wh);
+        EXPECT_EQ(ww, 640 * c.scale) << c.warning;
+        EXPECT_EQ(wh, 480 * c.scale) << c.warning;
+        at = {0, 0, c.scale};
+        expect_screen(kNormalPixels, "at scale " + std::to_string(c.scale));
+        key("alt+F4");
+        EXPECT_EQ(program->wait_exit(kGuard), 0);
+        EXPECT_EQ(program->errors(), c.warning);
+    }
 }
 
 // Resized, the window shows the screen at the largest whole scale that
@@ -114,9 +161,10 @@ TEST_F(XWindow, ResizedWindowKeepsTheScreenWholeAndCentred) {
     EXPECT_EQ(program->wait_exit(kGuard), 0);
 }
 
-// Over the picture the X pointer is hidden and the driver's arrow drawn; over
-// the bars and outside the window the desktop's pointer shows again.
-TEST_F(XWindow, HostPointerHiddenOnlyOverThePicture) {
+// One pointer only: the X pointer is hidden over the whole window, the black
+// bars included, where the driver's arrow stays on the picture's nearest
+// edge; outside the window the desktop's pointer shows again.
+TEST_F(XWindow, HostPointerHiddenOverTheWholeWindow) {
     start_program(1);
     if (HasFatalFailure()) return;
     expect_screen(kNormalPixels, "the normal state");
@@ -131,11 +179,12 @@ TEST_F(XWindow, HostPointerHiddenOnlyOverThePicture) {
     };
     const Place places[] = {
         {500, 350, false, "over the picture"},
-        {50, 350, true, "over the bar left of the picture"},
+        {50, 350, false, "over the bar left of the picture"},
         {600, 300, false, "over the picture again"},
         {-20, -20, true, "outside the window"},
         {181, 111, false, "the picture's first pixels"},
-        {179, 111, true, "just left of the picture"},
+        {179, 111, false, "just left of the picture"},
+        {990, 690, false, "the bars' bottom-right corner"},
     };
     for (const Place& p : places) {
         if (p.wx < 0)
@@ -146,4 +195,84 @@ TEST_F(XWindow, HostPointerHiddenOnlyOverThePicture) {
     }
     key("alt+F4");
     EXPECT_EQ(program->wait_exit(kGuard), 0) << program->errors();
+}
+
+// Over a bar the arrow stands on the picture's nearest edge pixel: left of
+// the picture on column 0, below it on the last row.
+TEST_F(XWindow, ArrowStaysInsideThePictureOverTheBars) {
+    start_program(1);
+    if (HasFatalFailure()) return;
+    expect_screen(kNormalPixels, "the normal state");
+    program->xdotool({"windowsize", program->window(), "1000", "700"});
+    at = {180, 110, 1};
+    click(kNormalMaximise.x, kNormalMaximise.y);
+    expect_screen(kMaximisedPixels, "maximised");
+    // Left of the picture: the arrow's hot spot on column 0, so its fill
+    // covers the frame's column 1 and its outline the client area's first
+    // column three rows down.
+    program->move_to_window_pixel(60, at.window_y(240));
+    const PixelCheck on_left_edge[] = {{1, 242, white, "arrow fill over the frame"},
+                                       {3, 243, black, "arrow outline over the client area"},
+                                       {3, 240, white, "client area beside the arrow's tip"}};
+    expect_screen(on_left_edge, "over the left bar");
+    program->move_to_window_pixel(at.window_x(320), 690);
+    const PixelCheck on_bottom_edge[] = {{320, 479, black, "arrow tip on the last row"},
+                                         {321, 479, grey, "last row beside the tip"},
+                                         {3, 243, white, "no arrow left at the left edge"}};
+    expect_screen(on_bottom_edge, "over the bottom bar");
+    key("alt+F4");
+    EXPECT_EQ(program->wait_exit(kGuard), 0) << program->errors();
+}
+
+// Print Screen writes the screen without the pointer as the PNG a script's
+// snap writes of the same screen, under a time-stamped name in the current
+// folder, and says where on standard error; the program never sees the key.
+TEST_F(XWindow, PrintScreenSavesTheScreenAsSnapDoes) {
+    namespace fs = std::filesystem;
+    // The reference: the same screen from a headless run's snap.
+    start_program(1);
+    if (HasFatalFailure()) return;
+    const fs::path script = program->folder() / "menu.script";
+    {
+        std::ofstream(script) << "key alt+f1\nclick 600 400\nsnap reference.png\nkey esc\nkey alt+f4\n";
+    }
+    const ToolRun headless = x.tool({"sh", "-c", "cd \"$1\" && \"$2\" --script menu.script", "sh",
+                                     program->folder().string(), VOVOREV_BINARY});
+    ASSERT_EQ(headless.status, 0);
+
+    // The same screen in the window: the open menu, the arrow over it.
+    key("alt+F1");
+    click(kNowhere.x, kNowhere.y);
+    expect_screen(kNormalMenuOpen, "the menu open");
+    // Where the script's click left the pointer: the same screen beneath.
+    move(kNowhere.x, kNowhere.y);
+    key("Print");
+    key("Print");
+    // The menu is still open: Print Screen did not reach it (any key the
+    // menu read would have been taken).
+    const std::regex saved("vovorev: screen saved as (" + program->folder().string() +
+                           "/vovorev-[0-9]{8}-[0-9]{6}(-2)?\\.png)\n");
+    std::vector<fs::path> pictures;
+    const auto give_up = Clock::now() + kGuard;
+    while (pictures.size() < 2 && Clock::now() < give_up) {
+        pictures.clear();
+        const std::string err = program->errors();
+        for (auto it = std::sregex_iterator(err.begin(), err.end(), saved); it != std::sregex_iterator(); ++it)
+            pictures.emplace_back((*it)[1].str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(pictures.size(), 2u) << "stderr: '" << program->errors() << "'";
+    EXPECT_NE(pictures[0], pictures[1]) << "the second picture took the first one's name";
+    const auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string reference = bytes(program->folder() / "reference.png");
+    ASSERT_GT(reference.size(), 100u);
+    for (const fs::path& p : pictures) EXPECT_TRUE(bytes(p) == reference) << p << " differs from the snap";
+    expect_screen(kNormalMenuOpen, "the menu still open after Print Screen");
+    key("Escape");
+    expect_screen(kNormalPixels, "Esc after Print Screen");
+    key("alt+F4");
+    EXPECT_EQ(program->wait_exit(kGuard), 0);
 }

@@ -88,6 +88,26 @@ constexpr KeyRow kFixedRows[] = {
 constexpr KeyRow kF11 = {k(133, 0), k(135, 0), k(137, 0), k(139, 0)};
 constexpr KeyRow kF12 = {k(134, 0), k(136, 0), k(138, 0), k(140, 0)};
 
+// The punctuation keys, in the enum's order after F12: the character
+// without and with Shift; only some give a control code with Ctrl, and
+// only - and = a keystroke with Alt.
+constexpr KeyRow kPunctuationRows[] = {
+    //  plain         shift         ctrl          alt
+    {k(41, '`'),   k(41, '~'),   kNothing,     kNothing},     // grave
+    {k(12, '-'),   k(12, '_'),   k(12, 0x1F),  k(130, 0)},    // minus
+    {k(13, '='),   k(13, '+'),   kNothing,     k(131, 0)},    // equals
+    {k(26, '['),   k(26, '{'),   k(26, 0x1B),  kNothing},     // left bracket
+    {k(27, ']'),   k(27, '}'),   k(27, 0x1D),  kNothing},     // right bracket
+    {k(43, '\\'),  k(43, '|'),   k(43, 0x1C),  kNothing},     // backslash
+    {k(39, ';'),   k(39, ':'),   kNothing,     kNothing},     // semicolon
+    {k(40, '\''),  k(40, '"'),   kNothing,     kNothing},     // apostrophe
+    {k(51, ','),   k(51, '<'),   kNothing,     kNothing},     // comma
+    {k(52, '.'),   k(52, '>'),   kNothing,     kNothing},     // period
+    {k(53, '/'),   k(53, '?'),   kNothing,     kNothing},     // slash
+};
+static_assert(std::size(kPunctuationRows) == static_cast<std::size_t>(kKeyCount) - static_cast<int>(Key::grave),
+              "one row per punctuation key");
+
 static_assert(std::size(kFixedRows) == static_cast<std::size_t>(Key::a), "one row per key before the letters");
 
 KeyRow row_of(Key key) {
@@ -96,6 +116,7 @@ KeyRow row_of(Key key) {
     if (is_letter(key)) return letter(n - static_cast<int>(Key::a));
     if (key == Key::f11) return kF11;
     if (key == Key::f12) return kF12;
+    if (key >= Key::grave) return kPunctuationRows[n - static_cast<int>(Key::grave)];
     return function_row(n - static_cast<int>(Key::f1) + 1);
 }
 
@@ -115,6 +136,25 @@ bool key_for_char(char c, Key& out) {
     if (c >= 'a' && c <= 'z') return out = static_cast<Key>(static_cast<int>(Key::a) + (c - 'a')), true;
     if (c == '0') return out = Key::digit_0, true;
     if (c >= '1' && c <= '9') return out = static_cast<Key>(static_cast<int>(Key::digit_1) + (c - '1')), true;
+    return false;
+}
+
+bool key_typing(char c, Key& out, bool& shifted) {
+    if (c <= ' ' || c > '~') return false;
+    shifted = c >= 'A' && c <= 'Z';
+    if (key_for_char(c, out)) return true;
+    // The other characters: where a row of the table stores them plain or
+    // with Shift.
+    for (int n = 0; n < kKeyCount; ++n) {
+        const Key key = static_cast<Key>(n);
+        if (is_letter(key)) continue;
+        const KeyRow row = row_of(key);
+        if (row.plain.chr == static_cast<std::uint8_t>(c) || row.shift.chr == static_cast<std::uint8_t>(c)) {
+            shifted = row.plain.chr != static_cast<std::uint8_t>(c);
+            out = key;
+            return true;
+        }
+    }
     return false;
 }
 

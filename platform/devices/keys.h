@@ -17,11 +17,17 @@ enum class Key : std::uint8_t {
     // letters in alphabetical order
     a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q, r, s, t, u, v, w, x, y, z,
     f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+    // the punctuation keys of a US keyboard, left to right, top row first
+    grave, minus, equals, left_bracket, right_bracket, backslash, semicolon, apostrophe, comma, period, slash,
 };
-constexpr int kKeyCount = static_cast<int>(Key::f12) + 1;
+constexpr int kKeyCount = static_cast<int>(Key::slash) + 1;
 
 // 'a'..'z' (either case) and '0'..'9'; false for anything else.
 bool key_for_char(char c, Key& out);
+// Any printable ASCII character but the space: the US keyboard's key that
+// types it, and whether that takes Shift ('A' and '!' do, 'a' and '1' do
+// not). False for anything else.
+bool key_typing(char c, Key& out, bool& shifted);
 // F1..F12 from their number.
 constexpr Key function_key(int n) { return static_cast<Key>(static_cast<int>(Key::f1) + n - 1); }
 constexpr bool is_letter(Key k) { return k >= Key::a && k <= Key::z; }

@@ -1,4 +1,4 @@
-// Chooses the host for this run from the environment. Only the program's
+// Chooses the host for this run from its settings (run_settings.h). Only the program's
 // executable links this file: it is what pulls in the real hosts.
 //
 // The window host lives in a module of its own (vovorev-window.so, built
@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/hosts/host.h"
+#include "platform/hosts/run_settings.h"
 
 #ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
@@ -92,7 +93,7 @@ Host* make_default_host() {
     // A page has no environment to name a script in: always the canvas.
     return make_browser_host();
 #else
-    const char* script = std::getenv("VOVOREV_SCRIPT");
+    const char* script = run_setting("VOVOREV_SCRIPT");
     if (script != nullptr && *script != '\0') return make_headless_host(script);
     return make_window_host();
 #endif

@@ -301,18 +301,10 @@ async function pressKey(page, touch, label) {
   else await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
 }
 
-// Alt+F1 from the key row opens the menu. OLD BEHAVIOUR ONLY: a program that
-// still waits for a counted release after Alt+F1 (icon pushed in, no panel)
-// gets one tap on the icon; a program that opens the menu at once needs none.
-async function openMenuByKey(page, touch, menuTable, icon, iconCorner) {
+// Alt+F1 from the key row opens the menu at once, with no mouse input after it.
+async function openMenuByKey(page, touch, menuTable) {
   await pressKey(page, touch, 'Alt+F1');
-  const opened = await tableHolds(page, menuTable, null, 2000);
-  if (opened === true) return true;
-  if ((await pixelsBecome(page, [[iconCorner.x, iconCorner.y, BLACK]], 0)) === true) {
-    await tapScreen(page, touch, icon.x, icon.y);  // OLD BEHAVIOUR ONLY
-    return tableHolds(page, menuTable, icon);
-  }
-  return opened;
+  return tableHolds(page, menuTable, null, 2000);
 }
 
 // A finger held, through the DevTools protocol (the page sees real touches).
@@ -437,12 +429,10 @@ async function viewportRun(browser, base, view, blankCpu) {
       if (first !== true) return `no arrow where the finger came down: ${first}`;
       return moved === true || `the arrow did not follow: ${moved}`;
     });
-    // The icon's top-left corner per state: black while it is pushed in.
-    const corner = { normal: { x: 138, y: 117 }, minimised: { x: 220, y: 452 } };
     await check(what('the on-screen keys: Alt+F1 opens the menu, a tap on "Minimize" minimises'), async () => {
       const normal = await tableHolds(page, tables.normal);
       if (normal !== true) return `not the normal window to begin with: ${normal}`;
-      const opened = await openMenuByKey(page, touch, tables.normalMenu, { x: 143, y: 125 }, corner.normal);
+      const opened = await openMenuByKey(page, touch, tables.normalMenu);
       if (opened !== true) return `Alt+F1: ${opened}`;
       const row = menuRowPoint('normal', 'Minimize');
       const pointer = await tapScreen(page, touch, row.x, row.y);
@@ -452,13 +442,13 @@ async function viewportRun(browser, base, view, blankCpu) {
       const pointer = await tapScreen(page, touch, spots.kMinimisedRestore.x, spots.kMinimisedRestore.y);
       const normal = await tableHolds(page, tables.normal, pointer);
       if (normal !== true) return `restore: ${normal}`;
-      const opened = await openMenuByKey(page, touch, tables.normalMenu, { x: 143, y: 125 }, corner.normal);
+      const opened = await openMenuByKey(page, touch, tables.normalMenu);
       if (opened !== true) return `Alt+F1: ${opened}`;
       await pressKey(page, touch, 'N');
       return tableHolds(page, tables.minimised, pointer);
     });
     await check(what('the on-screen keys: Alt+F1 then Esc puts the menu away'), async () => {
-      const opened = await openMenuByKey(page, touch, tables.minimisedMenu, spots.kMinimisedIcon, corner.minimised);
+      const opened = await openMenuByKey(page, touch, tables.minimisedMenu);
       if (opened !== true) return `Alt+F1: ${opened}`;
       await pressKey(page, touch, 'Esc');
       return tableHolds(page, tables.minimised, spots.kMinimisedIcon);

@@ -72,9 +72,6 @@ export const tables = {
   normalMenu: pixelTable(xFixture, 'kNormalMenuOpen', 'tests/x_fixture.h'),
   maximisedMenu: pixelTable(xFixture, 'kMaximisedMenuOpen', 'tests/x_fixture.h'),
   minimisedMenu: pixelTable(xFixture, 'kMinimisedMenuOpen', 'tests/x_fixture.h'),
-  // Before the program opens the menu at once on Alt+F1, it waits for a
-  // counted release with the icon pushed in.
-  menuWaits: pixelTable(xFixture, 'kMenuWaitsForRelease', 'tests/x_fixture.h'),
 };
 
 export const spots = Object.fromEntries(

@@ -1,6 +1,7 @@
-// SDL key codes to the core's keys. Letters and digits come from the
-// keyboard layout (the key the user sees labelled "R" is R); where the
-// layout has none, from the key's place on a US keyboard.
+// SDL key codes to the core's keys. A key types the character the keyboard
+// layout gives it (the key the user sees labelled "R" is R, AZERTY's ',' is a
+// comma); only a key whose character is not ASCII (Cyrillic, Greek) counts by
+// its place on a US keyboard.
 #include "platform/hosts/sdl/sdl_keys.h"
 
 namespace platform {
@@ -40,7 +41,25 @@ constexpr KeypadKey kKeypadKeys[] = {
     {SDLK_KP_8, true, Key::up, Key::digit_8},     {SDLK_KP_9, false, Key::esc, Key::digit_9},
 };
 
-bool key_of(const SDL_Keysym& k, Key& key) {
+// The US keyboard's keys by place, for keys whose character in the layout
+// is not ASCII.
+struct PlacedKey {
+    SDL_Scancode scancode;
+    Key key;
+};
+
+constexpr PlacedKey kPlacedKeys[] = {
+    {SDL_SCANCODE_GRAVE, Key::grave},         {SDL_SCANCODE_MINUS, Key::minus},
+    {SDL_SCANCODE_EQUALS, Key::equals},       {SDL_SCANCODE_LEFTBRACKET, Key::left_bracket},
+    {SDL_SCANCODE_RIGHTBRACKET, Key::right_bracket}, {SDL_SCANCODE_BACKSLASH, Key::backslash},
+    {SDL_SCANCODE_SEMICOLON, Key::semicolon}, {SDL_SCANCODE_APOSTROPHE, Key::apostrophe},
+    {SDL_SCANCODE_COMMA, Key::comma},         {SDL_SCANCODE_PERIOD, Key::period},
+    {SDL_SCANCODE_SLASH, Key::slash},
+};
+
+// The key, and whether its character takes Shift on a US keyboard.
+bool key_of(const SDL_Keysym& k, Key& key, bool& us_shift) {
+    us_shift = false;
     for (const NamedKey& n : kNamedKeys)
         if (n.sdl == k.sym) return key = n.key, true;
     for (const KeypadKey& n : kKeypadKeys)
@@ -49,22 +68,35 @@ bool key_of(const SDL_Keysym& k, Key& key) {
             if (!n.has_arrow) return false;
             return key = n.arrow, true;
         }
-    if ((k.sym >= SDLK_a && k.sym <= SDLK_z) || (k.sym >= SDLK_0 && k.sym <= SDLK_9))
-        return key_for_char(static_cast<char>(k.sym), key);
+    // The layout gives the key a printable character: that character, as
+    // the US key that has it types it (AZERTY's ',' is the comma, not the
+    // M its place has on a US keyboard).
+    if (k.sym > ' ' && k.sym <= '~') {
+        if (!key_typing(static_cast<char>(k.sym), key, us_shift)) return false;
+        if (k.sym >= 'A' && k.sym <= 'Z') us_shift = false;  // letters: Shift and Caps Lock decide
+        return true;
+    }
+    // No ASCII character here (a Cyrillic or Greek layout): the key's place.
     if (k.scancode >= SDL_SCANCODE_A && k.scancode <= SDL_SCANCODE_Z)
         return key_for_char(static_cast<char>('a' + (k.scancode - SDL_SCANCODE_A)), key);
     if (k.scancode >= SDL_SCANCODE_1 && k.scancode <= SDL_SCANCODE_9)
         return key_for_char(static_cast<char>('1' + (k.scancode - SDL_SCANCODE_1)), key);
     if (k.scancode == SDL_SCANCODE_0) return key = Key::digit_0, true;
+    for (const PlacedKey& p : kPlacedKeys)
+        if (p.scancode == k.scancode) return key = p.key, true;
     return false;
 }
 
 }  // namespace
 
 bool sdl_key(const SDL_Keysym& k, Key& key, unsigned& mods) {
-    if (!key_of(k, key)) return false;
+    bool us_shift = false;
+    if (!key_of(k, key, us_shift)) return false;
     bool shifted = (k.mod & KMOD_SHIFT) != 0;
     if (is_letter(key) && (k.mod & KMOD_CAPS)) shifted = !shifted;
+    // A character that takes Shift on a US keyboard ('&' on AZERTY's top
+    // row): Shift is part of it, and the user's Shift gives the other one.
+    if (us_shift) shifted = !shifted;
     mods = ((k.mod & KMOD_ALT) ? kAlt : kNone) | ((k.mod & KMOD_CTRL) ? kCtrl : kNone) | (shifted ? kShift : kNone);
     return true;
 }

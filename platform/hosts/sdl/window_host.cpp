@@ -5,21 +5,25 @@
 // a poll pumps SDL's events at most once a millisecond, and once the program
 // is only polling (program_is_waiting) the host presents what changed and
 // sleeps in SDL_WaitEvent until the next event or signal, with no timer.
-// Frames go to the window surface (no renderer: it would probe OpenGL at
-// start-up); a present composes only the boxes drawn since the last one and
-// the pointer's span, compared with what the surface shows
-// (window_present.h). Settings: window_settings.h. Keys: sdl_keys.h.
+// Frames go to the window surface (on X11 the server's own image, no
+// renderer: it would probe OpenGL at start-up; elsewhere, as on Wayland,
+// SDL's surface over a texture); a present composes only the boxes drawn
+// since the last one and the pointer's span, compared with what the surface
+// shows (window_present.h). Settings: window_settings.h. Keys: sdl_keys.h.
 // Signals: quit_signals.h.
 //
 // Built as a module of its own (vovorev-window.so) that the program loads
 // only when it opens a window, so that a scripted run never loads SDL.
 #include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +32,7 @@
 #include "platform/devices/mouse_driver.h"
 #include "platform/frame/frame_changes.h"
 #include "platform/frame/frame_compose.h"
+#include "platform/hosts/headless/png_file.h"
 #include "platform/hosts/host.h"
 #include "platform/hosts/sdl/quit_signals.h"
 #include "platform/hosts/sdl/sdl_keys.h"
@@ -44,6 +49,7 @@ namespace {
 constexpr const char* kWindowTitle = "Vovorev 1 - TALVERNIQUADORE";
 // Events are pumped at most this often while the program is busy.
 constexpr std::int64_t kPumpIntervalUs = 1000;
+constexpr int kWaylandWaitCapMs = 100;  // see WindowHost::open()
 // While the program keeps drawing and polling, frames are presented at most
 // this often (well inside one display refresh).
 constexpr std::int64_t kPresentIntervalUs = 4000;
@@ -68,6 +74,57 @@ void set_window_icon(SDL_Window* window) {
     }
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
+}
+
+// Why SDL could open no display, naming each kind of display it tried.
+std::string why_no_display(const char* sdl_error) {
+    std::string why = std::string("SDL found no display to open a window on (") + sdl_error;
+    if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked != nullptr && *asked != '\0')
+        return why + "; SDL_VIDEODRIVER is \"" + asked + "\")";
+    const char* display = std::getenv("DISPLAY");
+    why += display != nullptr && *display != '\0' ? std::string("; X11: DISPLAY \"") + display + "\" did not answer"
+                                                  : std::string("; X11: DISPLAY is not set");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime == '\0') return why + "; Wayland: XDG_RUNTIME_DIR is not set)";
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    const std::string socket_name = name != nullptr && *name != '\0' ? name : "wayland-0";
+    const std::string socket = socket_name[0] == '/' ? socket_name : std::string(runtime) + "/" + socket_name;
+    struct stat st {};
+    if (stat(socket.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode))
+        why += "; Wayland: no compositor's socket at " + socket +
+               (name != nullptr && *name != '\0' ? "" : " (WAYLAND_DISPLAY is not set)");
+    else
+        why += "; Wayland: the compositor at " + socket + " did not answer";
+    return why + ")";
+}
+
+// On X11 the window surface is the X server's own image, the fastest way to
+// the screen: SDL is told not to put a renderer behind it (read when the
+// surface is first made). Other drivers (Wayland) have no surface of their
+// own, and SDL's renderer-backed one is the only way there.
+void use_fast_surface_where_there_is_one() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+// Print Screen: the screen without the pointer, as a script's snap writes
+// it, into the current folder under a name with the local time; the path
+// goes to standard error.
+void save_screenshot() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[64];
+    std::strftime(stamp, sizeof stamp, "vovorev-%Y%m%d-%H%M%S", &local);
+    std::string name = std::string(stamp) + ".png";
+    for (int n = 2; access(name.c_str(), F_OK) == 0; ++n) name = std::string(stamp) + "-" + std::to_string(n) + ".png";
+    char folder[4096];
+    const std::string path = getcwd(folder, sizeof folder) != nullptr ? std::string(folder) + "/" + name : name;
+    std::string why;
+    if (write_screen_png(path, why))
+        std::fprintf(stderr, "vovorev: screen saved as %s\n", path.c_str());
+    else
+        std::fprintf(stderr, "vovorev: the screen could not be saved: %s\n", why.c_str());
 }
 
 // ---- the host --------------------------------------------------------------
@@ -107,7 +164,9 @@ private:
     bool pending_reset_ = false;  // a pointer_reset() waits for the first frame
     int reset_x_ = 0, reset_y_ = 0;
     std::int64_t last_present_us_ = 0, last_pump_us_ = 0;
-    bool cursor_hidden_ = false;
+    bool can_warp_ = true;  // the display lets the program move the pointer
+    // The longest idle sleep; 0 sleeps until an event comes.
+    int wait_cap_ms_ = 0;
     WindowSettings settings_;
     std::FILE* trace_ = nullptr;
     bool trace_error_reported_ = false;
@@ -131,8 +190,6 @@ bool WindowHost::open(std::string& why) {
     // leave them to that thread).
     block_quit_signals();
 
-    // The window surface straight from the X server, never through a renderer.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");  // Alt+F4 is the program's key
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");           // ours: quit_signals.h
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");      // a demo has no reason to stop it
@@ -148,31 +205,47 @@ bool WindowHost::open(std::string& why) {
     setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
     drop_late_wakeup_errors_of_x11();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        const char* display = std::getenv("DISPLAY");
-        why = std::string("SDL found no display to open a window on (") + SDL_GetError() + "; DISPLAY is " +
-              (display != nullptr && *display != '\0' ? std::string("\"") + display + "\"" : "not set") + ")";
+        why = why_no_display(SDL_GetError());
         SDL_Quit();
         return false;
     }
-    // The desktop's size (a round trip to the X server) only when no valid
-    // scale is asked for.
+    use_fast_surface_where_there_is_one();
+    // A Wayland compositor lets no client move its pointer; SDL would stand
+    // in for it by locking the pointer and sending relative motion, which
+    // takes the real pointer from the user. There the arrow waits where the
+    // driver put it until the mouse moves.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    can_warp_ = driver == nullptr || std::strcmp(driver, "wayland") != 0;
+    // SDL 2.26's Wayland wait can sleep on the display socket while input
+    // already read from it sits in the client's queue, so there the idle sleep
+    // ends every kWaylandWaitCapMs to look again. X11 sleeps until input.
+    wait_cap_ms_ = can_warp_ ? 0 : kWaylandWaitCapMs;
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0");
+    // The desktop's size: the largest scale that fits it, and the smallest
+    // window.
     SDL_Rect usable{};
-    int asked = 0;
-    if (!parse_window_scale(settings_.scale.c_str(), asked) && SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
     const int scale = window_scale(settings_, usable.w, usable.h);
     window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+                               kScreenWidth * scale, kScreenHeight * scale,
+                               SDL_WINDOW_RESIZABLE | (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (window_ == nullptr) {
         why = std::string("the window could not be created (") + SDL_GetError() + ")";
         SDL_Quit();
         return false;
     }
+    // Below one screen's size rows and columns would be dropped and the
+    // text would become unreadable; only a smaller desktop gets less.
+    SDL_SetWindowMinimumSize(window_, usable.w > 0 ? std::min(kScreenWidth, usable.w) : kScreenWidth,
+                             usable.h > 0 ? std::min(kScreenHeight, usable.h) : kScreenHeight);
     // A window nothing can be shown in takes the failure path.
     if (SDL_GetWindowSurface(window_) == nullptr) {
-        const std::string no_surface = SDL_GetError();
+        const char* error = SDL_GetError();
+        const std::string no_surface = error != nullptr && *error != '\0' ? error : "SDL gave no reason";
         std::string no_x11;
         if (!x11_writer_.open(window_, no_x11)) {
-            why = "the window has no surface to draw on (" + no_surface + "; " + no_x11 + ")";
+            why = std::string("the window on the ") + SDL_GetCurrentVideoDriver() + " display has no surface to draw on (" +
+                  no_surface + "; " + no_x11 + ")";
             SDL_DestroyWindow(window_);
             window_ = nullptr;
             SDL_Quit();
@@ -190,15 +263,11 @@ bool WindowHost::open(std::string& why) {
 void WindowHost::finish_setup() {
     set_up_ = true;
     watch_quit_signals();
-    SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
     set_window_icon(window_);
     SDL_StopTextInput();  // keys are read as keys; no input method needed
-    // The desktop's pointer gives way to the driver's arrow (move_pointer
-    // shows it again over the bars).
-    if (!cursor_hidden_) {
-        SDL_ShowCursor(SDL_DISABLE);
-        cursor_hidden_ = true;
-    }
+    // Over the whole window, bars included, the driver's arrow is the only
+    // pointer.
+    SDL_ShowCursor(SDL_DISABLE);
     if (pending_reset_) {
         pending_reset_ = false;
         pointer_reset(reset_x_, reset_y_);
@@ -358,7 +427,8 @@ void WindowHost::poll(bool waiting) {
     // happens.
     if (shown_frame_.changed()) present();
     SDL_Event e;
-    if (SDL_WaitEvent(&e) == 0) return;
+    const int got = wait_cap_ms_ > 0 ? SDL_WaitEventTimeout(&e, wait_cap_ms_) : SDL_WaitEvent(&e);
+    if (got == 0 && SDL_PollEvent(&e) == 0) return;
     bool input = handle(e);
     while (SDL_PollEvent(&e)) input |= handle(e);
     last_pump_us_ = monotonic_us();
@@ -400,7 +470,7 @@ void WindowHost::pointer_reset(int x, int y) {
     }
     // Only a window the user is working in takes the pointer; one in the
     // background leaves the desktop's pointer where it is.
-    if (!user_is_in_window()) return;
+    if (!can_warp_ || !user_is_in_window()) return;
     if (surface_w_ < 0) {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
@@ -413,10 +483,6 @@ void WindowHost::pointer_reset(int x, int y) {
     // would only pull the driver's pointer away from where the reset put it.
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_MOUSEMOTION);
-    if (cursor_hidden_ != placement_.contains(wx, wy)) {
-        cursor_hidden_ = !cursor_hidden_;
-        SDL_ShowCursor(cursor_hidden_ ? SDL_DISABLE : SDL_ENABLE);
-    }
 }
 
 bool WindowHost::user_is_in_window() const {
@@ -433,13 +499,9 @@ bool WindowHost::user_is_in_window() const {
 }
 
 void WindowHost::move_pointer(int wx, int wy) {
-    // Over the picture the driver's arrow stands in for the desktop's
-    // pointer; over the black bars around it the desktop's pointer shows.
-    const bool inside = placement_.contains(wx, wy);
-    if (inside != cursor_hidden_) {
-        cursor_hidden_ = inside;
-        SDL_ShowCursor(inside ? SDL_DISABLE : SDL_ENABLE);
-    }
+    // The driver's arrow is the only pointer over the whole window: the
+    // desktop's stays hidden over the black bars too, where the arrow waits
+    // at the picture's nearest edge.
     int sx = 0, sy = 0;
     placement_.to_screen(wx, wy, sx, sy);
     mouse().host_move(sx, sy);
@@ -486,6 +548,11 @@ bool WindowHost::handle(const SDL_Event& e) {
 }
 
 bool WindowHost::key_down(const SDL_KeyboardEvent& k) {
+    if (k.keysym.sym == SDLK_PRINTSCREEN) {
+        // The BIOS never buffered Print Screen: it is the window's own key.
+        if (k.repeat == 0) save_screenshot();
+        return false;
+    }
     if (is_fullscreen_toggle(k.keysym)) {
         if (k.repeat == 0) toggle_fullscreen();
         return false;

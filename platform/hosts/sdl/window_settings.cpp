@@ -3,14 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/hosts/run_settings.h"
 #include "platform/hosts/sdl/window_scaling.h"
 
 namespace platform {
 
 namespace {
 
-bool env_flag(const char* name) {
-    const char* v = std::getenv(name);
+bool flag_setting(const char* name) {
+    const char* v = run_setting(name);
     return v != nullptr && *v != '\0' && std::string(v) != "0";
 }
 
@@ -18,9 +19,10 @@ bool env_flag(const char* name) {
 
 WindowSettings read_window_settings() {
     WindowSettings s;
-    s.busy_poll = env_flag("VOVOREV_BUSY_POLL");
-    if (const char* path = std::getenv("VOVOREV_TRACE"); path != nullptr) s.trace_path = path;
-    if (const char* scale = std::getenv("VOVOREV_SCALE"); scale != nullptr) s.scale = scale;
+    s.busy_poll = flag_setting("VOVOREV_BUSY_POLL");
+    s.fullscreen = flag_setting("VOVOREV_FULLSCREEN");
+    if (const char* path = run_setting("VOVOREV_TRACE"); path != nullptr) s.trace_path = path;
+    if (const char* scale = run_setting("VOVOREV_SCALE"); scale != nullptr) s.scale = scale;
     return s;
 }
 
@@ -28,7 +30,15 @@ int window_scale(const WindowSettings& settings, int usable_w, int usable_h) {
     const int fits = usable_w > 0 && usable_h > 0 ? largest_scale_fitting(usable_w, usable_h) : 1;
     if (settings.scale.empty()) return fits;
     int scale = 0;
-    if (parse_window_scale(settings.scale.c_str(), scale)) return scale;
+    if (parse_window_scale(settings.scale.c_str(), scale)) {
+        if (scale <= fits || usable_w <= 0 || usable_h <= 0) return scale;
+        // A window larger than the desktop could be neither seen nor moved
+        // whole.
+        std::fprintf(stderr,
+                     "vovorev: scale %d does not fit the desktop (%d x %d usable); using %d, the largest that fits\n",
+                     scale, usable_w, usable_h, fits);
+        return fits;
+    }
     // A long value is cut in the message, so that it cannot flood the terminal.
     const std::string shown = settings.scale.size() > 32 ? settings.scale.substr(0, 32) + "..." : settings.scale;
     std::fprintf(stderr,

@@ -1,5 +1,7 @@
-// The window's settings, read from the environment once when it opens:
+// The window's settings, read once when it opens (run_settings.h: the
+// command line's option, else the environment variable):
 //   VOVOREV_SCALE=N       window scale 1..16 (default: the largest that fits)
+//   VOVOREV_FULLSCREEN=1  start in fullscreen
 //   VOVOREV_BUSY_POLL=1   never sleep: the reference for latency figures
 //   VOVOREV_TRACE=FILE    write "start", "input", "present", "wait", "waited"
 //                         and "quit" time stamps
@@ -13,6 +15,7 @@ namespace platform {
 struct WindowSettings {
     std::string scale;       // as given; empty: the largest that fits the desktop
     bool busy_poll = false;
+    bool fullscreen = false;
     std::string trace_path;  // empty: no trace
 };
 
@@ -20,7 +23,8 @@ WindowSettings read_window_settings();
 
 // The scale to open at: the one asked for, else the largest that fits an
 // area of usable_w x usable_h desktop pixels (unknown: 0 x 0). A bad value
-// gives one warning line on standard error and that default.
+// gives one warning line on standard error and that default; so does a
+// scale too large for the desktop, with the largest that fits.
 int window_scale(const WindowSettings& settings, int usable_w, int usable_h);
 
 }  // namespace platform

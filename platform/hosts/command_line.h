@@ -1,0 +1,36 @@
+// The program's command line, in the GNU style: --opt=value or --opt value,
+// -- ends the options. Each option stands for one of the run's settings
+// (run_settings.h) and wins over its environment variable.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+struct CommandLine {
+    enum class Action { run, help, version, refuse };
+    Action action = Action::run;
+    // For run: the settings given, as (variable, value).
+    std::vector<std::pair<std::string, std::string>> settings;
+    // For refuse: one line naming what is wrong (without a newline).
+    std::string problem;
+};
+
+// Reads argv[1..argc-1]. Nothing is applied: the caller hands the settings
+// on (set_from_command_line) or prints what the action asks for.
+CommandLine parse_command_line(int argc, const char* const* argv);
+
+// The text of --help, of --version, and the hint after a refusal; each ends
+// with a newline.
+std::string usage_text();
+std::string version_text();
+std::string usage_hint();
+
+// The whole command-line step of a run: parses, and either hands the settings
+// on and returns -1 (the program runs), or prints help, version or the
+// refusal and returns the exit status (0, or 2 for a refusal).
+int take_command_line(int argc, const char* const* argv);
+
+}  // namespace platform

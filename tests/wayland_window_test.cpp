@@ -1,0 +1,135 @@
+// The built program as a native Wayland client: weston runs nested in a
+// private Xvfb, the program talks to weston only (no DISPLAY), pictures of
+// the X screen show what weston composed, and xdotool input into weston's
+// output window reaches the program through the compositor. The screens are
+// checked against the same pixel tables as the X window and headless runs.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/window_pixel_tables.h"
+#include "tests/x_fixture.h"
+#include "tests/x_session.h"
+
+using namespace xsession;
+using namespace xsession::places;
+using testing_program::PixelCheck;
+using testing_program::kMaximisedPixels;
+using testing_program::kMinimisedPixels;
+using testing_program::kNormalPixels;
+
+namespace {
+
+constexpr int kOutputWidth = 1200, kOutputHeight = 900;
+
+class WaylandWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* server : {"Xvfb", "weston"})
+            if (!have_program(server))
+                GTEST_SKIP() << server << " is not installed, so the program cannot be tested as a Wayland client "
+                                "(tools/setup.sh installs it)";
+        for (const char* tool : {"xdotool", "xwd", "convert"})
+            ASSERT_TRUE(have_program(tool)) << tool << " is missing (tools/setup.sh installs it)";
+        std::string why;
+        ASSERT_TRUE(x.start(kOutputWidth, kOutputHeight, why)) << why;
+        ASSERT_TRUE(weston.start(kOutputWidth, kOutputHeight, why)) << why;
+        program = std::make_unique<WaylandProgram>(x, weston);
+        ASSERT_TRUE(program->start({}, kNormalPixels, std::size(kNormalPixels), why)) << why;
+        at = program->screen();
+    }
+
+    // Input at screen pixels of the program: weston's output is at the X
+    // screen's top-left, so X screen pixels are weston's.
+    void move(int sx, int sy) const {
+        x.must({"xdotool", "mousemove", std::to_string(at.window_x(sx)), std::to_string(at.window_y(sy))});
+    }
+    void click(Spot s) const {
+        move(s.x, s.y);
+        x.must({"xdotool", "click", "1"});
+    }
+    void key(const std::string& keys) const { x.must({"xdotool", "key", keys}); }
+
+    template <typename Rows>
+    void expect_screen(const Rows& rows, const std::string& what) const {
+        const auto problems = program->await(
+            [&](const Picture& p) { return table_problems(p, std::data(rows), std::size(rows), at); });
+        EXPECT_TRUE(problems.empty()) << what << ":\n" << joined(problems);
+    }
+
+    XServer x;
+    Weston weston{x};
+    std::unique_ptr<WaylandProgram> program;
+    ScreenInWindow at;
+};
+
+// Every state through clicks on the caption buttons: the compositor cannot
+// be asked to move the pointer, so after each repaint the arrow waits at the
+// centre until the mouse moves; the next move puts it under the pointer.
+TEST_F(WaylandWindow, CaptionButtonsShowEveryState) {
+    struct Step {
+        Spot press;
+        const PixelCheck* rows;
+        std::size_t n;
+        bool centre_is_white;
+        const char* what;
+    };
+    const Step steps[] = {
+        {kNormalMaximise, kMaximisedPixels, std::size(kMaximisedPixels), true, "normal -> maximised"},
+        {kMaximisedRestore, kNormalPixels, std::size(kNormalPixels), true, "maximised -> normal"},
+        {kNormalMinimise, kMinimisedPixels, std::size(kMinimisedPixels), false, "normal -> minimised"},
+        {kMinimisedMaximise, kMaximisedPixels, std::size(kMaximisedPixels), true, "minimised -> maximised"},
+        {kMaximisedMinimise, kMinimisedPixels, std::size(kMinimisedPixels), false, "maximised -> minimised"},
+        {kMinimisedRestore, kNormalPixels, std::size(kNormalPixels), true, "minimised -> normal"},
+    };
+    for (const Step& s : steps) {
+        click(s.press);
+        std::vector<PixelCheck> rows(s.rows, s.rows + s.n);
+        if (s.centre_is_white) {
+            const std::vector<PixelCheck> tip = arrow_tip_on_white(kCentre.x, kCentre.y);
+            rows.insert(rows.end(), tip.begin(), tip.end());
+        }
+        expect_screen(rows, s.what);
+    }
+    // The pointer moves: the arrow leaves the centre for the pointer.
+    move(400, 300);
+    std::vector<PixelCheck> moved = arrow_tip_on_white(400, 300);
+    moved.push_back({kCentre.x, kCentre.y, testing_program::white, "where the arrow waited"});
+    expect_screen(moved, "the arrow under the pointer after a move");
+
+    click(kNormalClose);
+    EXPECT_EQ(program->wait_exit(kGuard), 0) << "the close button ends the program";
+    EXPECT_EQ(program->errors(), "");
+}
+
+// The keys reach the program through the compositor's keyboard focus.
+TEST_F(WaylandWindow, SystemMenuKeys) {
+    click(kNowhere);  // the window takes the keyboard focus as a user's click gives it
+    key("alt+F1");
+    expect_screen(kNormalMenuOpen, "the menu opened by Alt+F1");
+    key("x");
+    expect_screen(kMaximisedPixels, "X maximises");
+    click(kMaximisedIcon);
+    expect_screen(kMaximisedMenuOpen, "the menu of the maximised window");
+    key("n");
+    expect_screen(kMinimisedPixels, "N minimises");
+    click(kMinimisedIcon);
+    expect_screen(kMinimisedMenuOpen, "the menu of the strip");
+    key("r");
+    expect_screen(kNormalPixels, "R restores");
+    key("alt+F4");
+    EXPECT_EQ(program->wait_exit(kGuard), 0) << "Alt+F4 ends the program";
+    EXPECT_EQ(program->errors(), "");
+}
+
+TEST_F(WaylandWindow, SigtermEndsWithStatus0) {
+    ASSERT_EQ(kill(program->pid(), SIGTERM), 0);
+    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(program->errors(), "");
+}
+
+}  // namespace
