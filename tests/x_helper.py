@@ -20,8 +20,17 @@
       WIDTH HEIGHT" (masks of the window's visual, decimal), then one line of
       every pixel value in hexadecimal, row after row, separated by spaces.
 
+  x_helper.py managed SECONDS
+      Waits up to SECONDS until a window manager maps the windows it is
+      asked to: maps a small window of its own and waits a second for the
+      MapNotify, with a new window each try, since a window manager that has
+      just taken the screen can still drop a map request it was sent while
+      starting (and a program whose window that was would wait for ever).
+      Exits 0 once one window was mapped, else 1.
+
 DISPLAY names the server. Needs python3-xlib.
 """
+import select
 import sys
 import time
 
@@ -59,6 +68,28 @@ def pointer_shown(want, seconds):
         time.sleep(0.02)
 
 
+def managed(seconds):
+    d = display.Display()
+    root = d.screen().root
+    until = time.monotonic() + seconds
+    while time.monotonic() < until:
+        window = root.create_window(0, 0, 16, 16, 0, X.CopyFromParent, event_mask=X.StructureNotifyMask)
+        window.map()
+        d.flush()
+        try_until = min(until, time.monotonic() + 1.0)
+        while time.monotonic() < try_until:
+            while d.pending_events():
+                e = d.next_event()
+                if e.type == X.MapNotify and e.window.id == window.id:
+                    window.destroy()
+                    d.sync()
+                    return 0
+            select.select([d.fileno()], [], [], max(0.0, try_until - time.monotonic()))
+        window.destroy()
+        d.sync()
+    return 1
+
+
 def raw_image(window_id):
     d = display.Display()
     window = d.create_resource_object("window", window_id)
@@ -91,6 +122,8 @@ def main(argv):
         return raw_image(int(argv[2], 0))
     if len(argv) == 3 and argv[1] == "close":
         return close(int(argv[2], 0))
+    if len(argv) == 3 and argv[1] == "managed":
+        return managed(float(argv[2]))
     if len(argv) == 4 and argv[1] == "pointer-shown" and argv[2] in ("yes", "no"):
         return pointer_shown(argv[2] == "yes", float(argv[3]))
     print(__doc__, file=sys.stderr)

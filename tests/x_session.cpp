@@ -369,7 +369,7 @@ bool XProgram::start(const Env& env, std::string& why, const std::vector<std::st
             pid_ = -1;
             return why = "the program ended before its window showed: " + errors(), false;
         }
-        if (Clock::now() > give_up) return why = "no window showed", false;
+        if (Clock::now() > give_up) return why = "no window showed; the program wrote: " + errors(), false;
         const ToolRun r = x_.tool({"xdotool", "search", "--onlyvisible", "--name", kWindowTitle});
         if (r.status == 0 && !r.out.empty()) window_ = r.out.substr(0, r.out.find('\n'));
         else std::this_thread::sleep_for(20ms);
@@ -558,10 +558,16 @@ bool WindowManager::start(std::string& why) {
             return why = "openbox ended at start", false;
         }
         const ToolRun r = x_.tool({"wmctrl", "-m"});
-        if (r.status == 0 && r.out.find("Openbox") != std::string::npos) return true;
+        if (r.status == 0 && r.out.find("Openbox") != std::string::npos) break;
         if (Clock::now() > give_up) return why = "openbox did not take the screen", false;
         std::this_thread::sleep_for(20ms);
     }
+    // openbox names itself before it reads its first map request, and one
+    // sent in between can be dropped: SDL then waits for ever for its window
+    // to be mapped. Go on once openbox maps a window of the helper's.
+    const ToolRun managed = x_.tool({python_with_xlib(), helper_script().string(), "managed", "10"});
+    if (managed.status != 0) return why = "openbox did not map a test window", false;
+    return true;
 }
 
 // ---- weston and a Wayland client ---------------------------------------------
