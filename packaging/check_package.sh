@@ -8,7 +8,7 @@
 #   - the desktop entry (desktop-file-validate), its Exec and Icon, and the
 #     manual page (man --warnings, lexgrog), the changelog's version;
 #   - the package unpacked into a temporary root (dpkg-deb -x) runs from there:
-#     headless under a script (the manual page's example, and the stroked font
+#     --version and --help, headless under a script (the manual page's example, and the stroked font
 #     found in the installed data folder and beside the executable before the
 #     system's), and in Xvfb started by the desktop entry's Exec line, with
 #     the window's icon the installed one; a picture of that window is left
@@ -106,8 +106,13 @@ done
 changelog_version=$(zcat "$root/usr/share/doc/vovorev/changelog.gz" | sed -n '1s/^vovorev (\([^)]*\)).*/\1/p')
 [ "$changelog_version" = "$version" ] || fail "the changelog's last entry is '$changelog_version', not $version"
 
-# Headless: every run in a folder of its own, with no font file in it.
 program="$root/usr/bin/vovorev"
+# The options the manual page documents, answered without a display.
+version_out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --version 2>&1) || fail "vovorev --version failed: $version_out"
+[ "$version_out" = "vovorev $version" ] || fail "vovorev --version says '$version_out', not 'vovorev $version'"
+env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help 2>&1 | grep -q -- '--version' || fail "vovorev --help does not list --version"
+
+# Headless: every run in a folder of its own, with no font file in it.
 run_script() {  # $1: name, $2: the script's text, $3: wanted status
   local dir="$work/run-$1" status=0
   mkdir -p "$dir"
