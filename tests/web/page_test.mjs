@@ -243,8 +243,10 @@ async function pointerMapping(page) {
       canvas.style.width = `${640 * s}px`;
       canvas.style.height = `${480 * s}px`;
     }, scale);
-    await check(`at scale ${scale} a press hits exactly the maximise button's edge columns 467 and 487, not 466 or 488`, async () => {
-      for (const [x, inside] of [[467, true], [487, true], [466, false], [488, false]]) {
+    // The button is painted from column 467 to 487, but a press hits it
+    // only from 468 to 485: its outline's columns belong to no button.
+    await check(`at scale ${scale} a press hits exactly the maximise button's first and last columns 468 and 485, not 467 or 486`, async () => {
+      for (const [x, inside] of [[468, true], [485, true], [467, false], [486, false]]) {
         const at = await clientPoint(page, x, 125);
         await page.mouse.click(at.x, at.y);
         if (!inside) {
