@@ -45,9 +45,7 @@ protected:
 
     // Input at screen pixels of the program: weston's output is at the X
     // screen's top-left, so X screen pixels are weston's.
-    void move(int sx, int sy) const {
-        x.must({"xdotool", "mousemove", std::to_string(at.window_x(sx)), std::to_string(at.window_y(sy))});
-    }
+    void move(int sx, int sy) const { program->move_to(at.window_x(sx), at.window_y(sy)); }
     void click(Spot s) const {
         move(s.x, s.y);
         x.must({"xdotool", "click", "1"});

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -178,29 +179,38 @@ std::uint32_t palette_rgb(int colour) {
     return (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
 }
 
+namespace {
+
+// Where a row's first wrong window pixel is (false when all hold).
+bool first_wrong_pixel(const Picture& p, const PixelCheck& row, const ScreenInWindow& at, int& wx, int& wy) {
+    const std::uint32_t want = palette_rgb(row.colour);
+    for (int d = 0; d < at.scale * at.scale; ++d) {
+        wx = at.window_x(row.x) + d % at.scale;
+        wy = at.window_y(row.y) + d / at.scale;
+        if (!p.contains(wx, wy) || p.at(wx, wy) != want) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::vector<std::string> table_problems(const Picture& p, const PixelCheck* rows, std::size_t n,
                                         const ScreenInWindow& at) {
     std::vector<std::string> problems;
     for (std::size_t i = 0; i < n; ++i) {
         const PixelCheck& row = rows[i];
-        const std::uint32_t want = palette_rgb(row.colour);
-        for (int d = 0; d < at.scale * at.scale; ++d) {
-            const int wx = at.window_x(row.x) + d % at.scale, wy = at.window_y(row.y) + d / at.scale;
-            // Appended, not "(" + std::string: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
-            std::string where("(");
-            where.append(std::to_string(row.x)).append(", ").append(std::to_string(row.y)).append(") ");
-            where.append(row.what).append(": window pixel (").append(std::to_string(wx)).append(", ");
-            where.append(std::to_string(wy)).append(") ");
-            if (!p.contains(wx, wy)) {
-                problems.push_back(where + "is outside the window");
-                break;
-            }
-            if (p.at(wx, wy) != want) {
-                problems.push_back(where + "is " + hex(p.at(wx, wy)) + ", expected colour " +
-                                   std::to_string(row.colour) + " " + hex(want));
-                break;
-            }
-        }
+        int wx = 0, wy = 0;
+        if (!first_wrong_pixel(p, row, at, wx, wy)) continue;
+        // Appended, not "(" + std::string: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+        std::string where("(");
+        where.append(std::to_string(row.x)).append(", ").append(std::to_string(row.y)).append(") ");
+        where.append(row.what).append(": window pixel (").append(std::to_string(wx)).append(", ");
+        where.append(std::to_string(wy)).append(") ");
+        if (!p.contains(wx, wy))
+            problems.push_back(where + "is outside the window");
+        else
+            problems.push_back(where + "is " + hex(p.at(wx, wy)) + ", expected colour " + std::to_string(row.colour) +
+                               " " + hex(palette_rgb(row.colour)));
     }
     return problems;
 }
@@ -582,6 +592,8 @@ bool Weston::start(int width, int height, std::string& why) {
     char pattern[] = "/tmp/vovorev-weston-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return why = "no temporary folder", false;
     runtime_dir_ = pattern;  // mkdtemp makes it 0700, as a runtime folder must be
+    width_ = width;
+    height_ = height;
     socket_ = "vovorev-test";
     const int log = open((fs::path(runtime_dir_) / "weston.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ChildFds child;
@@ -632,8 +644,11 @@ bool find_screen(const Picture& p, const PixelCheck* rows, std::size_t n, Screen
     for (int top = 0; top + platform::kScreenHeight <= p.height; ++top)
         for (int left = 0; left + platform::kScreenWidth <= p.width; ++left) {
             if (p.at(left + rows[key].x, top + rows[key].y) != key_rgb) continue;
+            // Thousands of places a picture: stop at the first wrong row, no words.
             const ScreenInWindow here{left, top, 1};
-            if (!table_problems(p, rows, n, here).empty()) continue;
+            int wx = 0, wy = 0;
+            if (std::any_of(rows, rows + n, [&](const PixelCheck& row) { return first_wrong_pixel(p, row, here, wx, wy); }))
+                continue;
             if (++found > 1) return false;
             at = here;
         }
@@ -656,9 +671,15 @@ bool WaylandProgram::start(const Env& env, const PixelCheck* first, std::size_t 
                {"WAYLAND_DISPLAY", weston_.socket()},
                {"SDL_VIDEODRIVER", "wayland"},
                {"VOVOREV_SCRIPT", ""},
-               {"VOVOREV_TRACE", ""},
+               {"VOVOREV_TRACE", (dir_ / "trace").string()},
                {"VOVOREV_BUSY_POLL", ""},
-               {"VOVOREV_SCALE", "1"}};
+               {"VOVOREV_SCALE", "1"},
+               // In a sanitized build: what SDL's Wayland side (libdecor's
+               // plugin, fontconfig, libwayland) keeps to the end is reported
+               // as leaks the checker cannot place, since the plugin is
+               // unloaded before it looks. The host's own code is checked for
+               // leaks in the X11 and scripted runs.
+               {"ASAN_OPTIONS", "detect_leaks=0"}};
     for (const auto& [name, value] : env) all[name] = value;
     const int out = open((dir_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const int err = open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -738,6 +759,34 @@ int WaylandProgram::wait_exit(std::chrono::milliseconds limit) {
     }
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+namespace {
+
+int input_lines(const fs::path& trace) {
+    std::ifstream in(trace);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) n += line.rfind("input ", 0) == 0 ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+void WaylandProgram::move_to(int x, int y) const {
+    // weston's X11 backend moves its pointer by the X pointer's steps, not
+    // to its place, and under load it can miss one and stay off from then
+    // on. Pushed into the far corner and then the near one, its pointer is
+    // at (0, 0) with the X pointer whatever it missed; the step from there
+    // puts it where the X pointer goes.
+    const int before = input_lines(dir_ / "trace");
+    x_.must({"xdotool", "mousemove", "--sync", std::to_string(weston_.width() - 1), std::to_string(weston_.height() - 1)});
+    x_.must({"xdotool", "mousemove", "--sync", "0", "0"});
+    x_.must({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    // weston hands the pointer to the surface under it only at its next
+    // repaint, and a press sent before then goes to what was under it
+    // before: wait until the program has read a move.
+    const auto give_up = Clock::now() + kGuard;
+    while (input_lines(dir_ / "trace") == before && Clock::now() < give_up) std::this_thread::sleep_for(5ms);
 }
 
 std::string WaylandProgram::errors() const {

@@ -205,6 +205,8 @@ public:
     bool start(int width, int height, std::string& why);
     const std::string& runtime_dir() const { return runtime_dir_; }
     const std::string& socket() const { return socket_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
     // The X window that shows weston's output.
     const std::string& output_window() const { return window_; }
 
@@ -212,6 +214,7 @@ private:
     const XServer& x_;
     pid_t pid_ = -1;
     std::string runtime_dir_, socket_, window_;
+    int width_ = 0, height_ = 0;
 };
 
 // The built program as a native Wayland client of a Weston (DISPLAY unset).
@@ -234,6 +237,9 @@ public:
     Picture picture() const;
     using Check = std::function<std::vector<std::string>(const Picture&)>;
     std::vector<std::string> await(const Check& problems) const;
+    // Moves the X pointer to (x, y) of the X screen and waits until the
+    // program has read the move (at once when the pointer is already there).
+    void move_to(int x, int y) const;
     int wait_exit(std::chrono::milliseconds limit);
     std::string errors() const;
 
