@@ -109,13 +109,21 @@ def peak_kb(pid):
     for line in open(f"/proc/{pid}/status"):
         if line.startswith("VmHWM:"): return int(line.split()[1])
 
-def wait_for_pixel(at, colour, why):
-    for _ in range(200):
+def shows_pixel(at, colour, tries=200):
+    for _ in range(tries):
         got = subprocess.run([probe, "pixel", *map(str, at)], env=env, capture_output=True, text=True,
                              check=True).stdout.strip()
-        if got == colour: return
+        if got == colour: return True
         time.sleep(0.01)
-    sys.exit(f"measure_performance: {why}")
+    return False
+
+def open_menu():
+    # The last press's repaint moves the pointer to the centre; a click sent
+    # before that lands there and is dropped. So click again until it opens.
+    for _ in range(5):
+        subprocess.run(["xdotool", "mousemove", *map(str, ICON_AT), "click", "1"], check=True)
+        if shows_pixel(MENU_PANEL, "AAAAAA", 100): return
+    sys.exit("measure_performance: the system menu did not open")
 
 def presses(targets):
     args = [str(v) for t in targets for v in (*t[0], *t[1])]
@@ -130,8 +138,7 @@ def window_round(r):
     res["mem_p"] = peak_kb(pid)
     res["wake_p"] = wakeups_per_s(pid)
     res["press_p"] = statistics.median(presses([(NORMAL_MAX_AT, NORMAL_MAX), (MAXED_RESTORE_AT, MAXED_RESTORE)]))
-    subprocess.run(["xdotool", "mousemove", *map(str, ICON_AT), "click", "1"], check=True)
-    wait_for_pixel(MENU_PANEL, "AAAAAA", "the system menu did not open")
+    open_menu()
     res["wake_menu_p"] = wakeups_per_s(pid)
     stop(pid)
     time.sleep(0.2)
