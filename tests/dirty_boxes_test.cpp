@@ -27,8 +27,10 @@ bool same(const PixelBox& a, const PixelBox& b) {
 }
 
 std::string text(const PixelBox& b) {
-    return "(" + std::to_string(b.left) + ", " + std::to_string(b.top) + ") - (" + std::to_string(b.right) + ", " +
-           std::to_string(b.bottom) + ")";
+    // Appended, not "(" + std::string: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+    std::string out("(");
+    out.append(std::to_string(b.left)).append(", ").append(std::to_string(b.top)).append(") - (");
+    return out.append(std::to_string(b.right)).append(", ").append(std::to_string(b.bottom)).append(")");
 }
 
 bool overlap(const PixelBox& a, const PixelBox& b) {

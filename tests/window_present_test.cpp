@@ -52,8 +52,10 @@ bool inside(const platform::WrittenBoxes& written, int x, int y) {
 }
 
 std::string text(const PixelBox& b) {
-    return "(" + std::to_string(b.left) + ", " + std::to_string(b.top) + ") - (" + std::to_string(b.right) + ", " +
-           std::to_string(b.bottom) + ")";
+    // Appended, not "(" + std::string: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+    std::string out("(");
+    out.append(std::to_string(b.left)).append(", ").append(std::to_string(b.top)).append(") - (");
+    return out.append(std::to_string(b.right)).append(", ").append(std::to_string(b.bottom)).append(")");
 }
 
 // Presents what was drawn since the last present, as the window host does,

@@ -122,8 +122,9 @@ std::string usage_text() {
         std::string left = std::string("  --") + o.name + (o.value != nullptr ? std::string("=") + o.value : "");
         left.resize(std::max<std::size_t>(left.size() + 2, 20), ' ');
         text += left + o.meaning + "\n";
-        text += std::string(20, ' ') + o.variable + (o.value != nullptr ? "=" + std::string(o.value) : "=1") +
-                "; default: " + o.fallback + "\n";
+        // Appended, not "=" + std::string: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+        text.append(20, ' ').append(o.variable).append("=").append(o.value != nullptr ? o.value : "1");
+        text.append("; default: ").append(o.fallback).append("\n");
     }
     text +=
         "  -h, --help        show this help and exit\n"
