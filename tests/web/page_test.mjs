@@ -495,6 +495,63 @@ async function pageControls(browser, base) {
       return size[0] === size[1] && size[0] >= 32 || `the icon is ${size.join(' x ')}`;
     });
 
+    // The page's own controls, as an accessibility checker sees them: each
+    // has a name, Tab reaches them in the order they stand on the page with
+    // no positive tabindex, and their text and the page's meet WCAG AA
+    // contrast (4.5 : 1) against the background behind them.
+    await check('the page\'s controls have names, a focus order as they stand, and enough contrast', async () => {
+      const audit = await page.evaluate(() => {
+        const luminance = rgb => {
+          const [r, g, b] = rgb.map(v => v / 255).map(c => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4));
+          return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+        };
+        const parse = text => (text.match(/[\d.]+/g) || []).map(Number);
+        const background = element => {
+          for (let e = element; e; e = e.parentElement) {
+            const c = parse(getComputedStyle(e).backgroundColor);
+            if (c.length === 3 || (c.length === 4 && c[3] > 0)) return c.slice(0, 3);
+          }
+          return [255, 255, 255];
+        };
+        const contrast = element => {
+          const a = luminance(parse(getComputedStyle(element).color).slice(0, 3));
+          const b = luminance(background(element));
+          return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+        };
+        const name = e => (e.getAttribute('aria-label') || (e.labels && e.labels[0] && e.labels[0].textContent) || e.textContent || '').trim();
+        const controls = Array.from(document.querySelectorAll('button, input, canvas, a[href]'))
+          .filter(e => e.getClientRects().length > 0 && !e.closest('[hidden]'));
+        const texts = Array.from(document.querySelectorAll('h1, p, dt, dd, label, button'))
+          .filter(e => e.getClientRects().length > 0 && !e.closest('[hidden]') && e.textContent.trim() !== '');
+        return {
+          unnamed: controls.filter(e => name(e) === '').map(e => e.outerHTML.slice(0, 60)),
+          positive: controls.filter(e => e.tabIndex > 0).map(e => e.id || e.textContent),
+          order: controls.map(e => e.id || name(e)),
+          low: texts.map(e => [e.textContent.trim().slice(0, 30), contrast(e)]).filter(([, c]) => c < 4.5)
+            .map(([t, c]) => `"${t}" ${c.toFixed(2)} : 1`),
+        };
+      });
+      if (audit.unnamed.length) return `no name: ${audit.unnamed.join('; ')}`;
+      if (audit.positive.length) return `a positive tabindex: ${audit.positive.join(', ')}`;
+      if (audit.low.length) return `too little contrast: ${audit.low.join('; ')}`;
+      // From the first control, Tab visits the others in the page's order.
+      await page.evaluate(() => {
+        const first = Array.from(document.querySelectorAll('button, input, canvas, a[href]'))
+          .find(e => e.getClientRects().length > 0 && !e.closest('[hidden]'));
+        first.focus();
+      });
+      const visited = [await page.evaluate(() => document.activeElement.id)];
+      for (let i = 1; i < audit.order.length; i += 1) {
+        await page.keyboard.press('Tab');
+        visited.push(await page.evaluate(() => {
+          const e = document.activeElement;
+          return e ? (e.id || (e.getAttribute('aria-label') || (e.labels && e.labels[0] && e.labels[0].textContent) || e.textContent || '').trim()) : '';
+        }));
+      }
+      await page.locator('#screen').focus();
+      return visited.join(' | ') === audit.order.join(' | ') || `Tab went ${visited.join(' | ')}, the page has ${audit.order.join(' | ')}`;
+    });
+
     await check('the full-screen button enters full screen, the canvas fits, and leaves again', async () => {
       await page.locator('#fullscreen').click();
       await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
