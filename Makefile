@@ -55,10 +55,14 @@ screenshots: build
 # The Debian package, from a build of its own made as Debian builds its
 # packages: Release, with dpkg-buildflags' hardening flags. packaging/ has the
 # install rules, the desktop entry, the manual page and the checks.
+# Configured for /usr, so that the window module goes where Debian puts a
+# program's private libraries (/usr/lib/<multiarch>/vovorev), which ldconfig
+# does not search.
 PACKAGE_BUILD := build-package
 PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 package: setup
 	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DVOVOREV_TESTS=OFF -DVOVOREV_WERROR=ON \
+	  -DCMAKE_INSTALL_PREFIX=/usr \
 	  "-DCMAKE_CXX_FLAGS=$$($(PACKAGE_FLAGS) CPPFLAGS) $$($(PACKAGE_FLAGS) CXXFLAGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$$($(PACKAGE_FLAGS) LDFLAGS)" \
 	  "-DCMAKE_SHARED_LINKER_FLAGS=$$($(PACKAGE_FLAGS) LDFLAGS)" \
