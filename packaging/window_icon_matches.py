@@ -7,19 +7,14 @@ DISPLAY names the server. Exit status 0 when the window has exactly one icon,
 of the PNG's size, every pixel opaque and of the PNG's colour; 1 otherwise,
 with what differs on standard error. Needs python3-xlib.
 """
-import importlib.util
 import os
 import sys
 
 from Xlib import X, display
 
-
-def png_rows(path):
-    here = os.path.dirname(os.path.abspath(__file__))
-    spec = importlib.util.spec_from_file_location("make_icons", os.path.join(here, "make_icons.py"))
-    make_icons = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(make_icons)
-    return make_icons.png_rows(path)
+# The PNG reader of the icon maker beside this file.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_icons import png_rows  # noqa: E402
 
 
 def main(argv):

@@ -4,6 +4,7 @@
 // left button that is actually held down.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -216,18 +217,18 @@ TEST_F(MainLoop, AltF1OpensTheMenuAtOnce) {
         const int panel_x = w.menu.minx + 1, panel_y = w.menu.menu_top + 41;
         std::vector<std::vector<int>> icon_at_waits;
         std::vector<int> panel_at_waits;
-        std::uint64_t clock_at_key = 0;
+        std::vector<unsigned> waits;
         int before_panel = -1;
         bool checked = false;
         then([&] {
             ASSERT_EQ(window_state(), w.menu.state);
             ASSERT_EQ(activate, 0);
             before_panel = pixel(panel_x, panel_y);
-            fake_host().on_wait = [&](unsigned) {
+            fake_host().on_wait = [&](unsigned ms) {
+                waits.push_back(ms);
                 icon_at_waits.push_back(corners(l, t, r, b));
                 panel_at_waits.push_back(pixel(panel_x, panel_y));
             };
-            clock_at_key = fake_host().clock_ms;
             key(kAltF1);
         });
         then([&] {
@@ -235,7 +236,7 @@ TEST_F(MainLoop, AltF1OpensTheMenuAtOnce) {
             fake_host().on_wait = nullptr;
             EXPECT_EQ(icon_at_waits, (std::vector<std::vector<int>>{kPushedIn})) << "one wait, icon pushed in";
             EXPECT_EQ(panel_at_waits, (std::vector<int>{before_panel})) << "no panel yet";
-            EXPECT_EQ(fake_host().clock_ms - clock_at_key, 100u);
+            EXPECT_EQ(waits, (std::vector<unsigned>{100})) << "one 100 ms delay";
             EXPECT_EQ(corners(l, t, r, b), kRaised) << "the icon raised again";
             EXPECT_EQ(activate, 1);
             EXPECT_EQ(pixel(panel_x, panel_y), 15) << "the panel's top-left";
@@ -270,11 +271,11 @@ TEST_F(MainLoop, AltF1AfterAPressOrWithTheButtonHeld) {
             const int l = w.menu.minx + 5, t = w.top + 2, r = w.menu.minx + 15, b = w.top + 18;
             const int panel_x = w.menu.minx + 1, panel_y = w.menu.menu_top + 41;
             int before_panel = -1;
-            std::uint64_t clock_at_key = 0;
+            std::vector<unsigned> waits;  // the delays asked for since Alt+F1
             bool held_checked = false, checked = false;
             auto alt_f1 = [&] {
                 before_panel = pixel(panel_x, panel_y);
-                clock_at_key = fake_host().clock_ms;
+                fake_host().on_wait = [&](unsigned ms) { waits.push_back(ms); };
                 key(kAltF1);
             };
             if (how == Press::same_step) {
@@ -295,13 +296,16 @@ TEST_F(MainLoop, AltF1AfterAPressOrWithTheButtonHeld) {
                     held_checked = true;
                     EXPECT_EQ(corners(l, t, r, b), kPushedIn) << "pushed in while the button is held";
                     EXPECT_EQ(pixel(panel_x, panel_y), before_panel) << "no panel before the release";
-                    EXPECT_GE(fake_host().clock_ms - clock_at_key, 1000u);
-                    EXPECT_EQ((fake_host().clock_ms - clock_at_key) % 100, 0u) << "checked in 100 ms steps";
+                    EXPECT_GE(waits.size(), 10u) << "the button held through ten checks and more";
+                    EXPECT_EQ(std::count(waits.begin(), waits.end(), 100u), static_cast<std::ptrdiff_t>(waits.size()))
+                        << "checked in 100 ms steps";
+                    fake_host().on_wait = nullptr;
                     release();
                 });
             }
             then([&] {
                 checked = true;
+                fake_host().on_wait = nullptr;
                 EXPECT_EQ(corners(l, t, r, b), kRaised);
                 EXPECT_EQ(activate, 1) << "the menu is open";
                 EXPECT_EQ(pixel(panel_x, panel_y), 15);
