@@ -96,11 +96,11 @@ TEST_F(MainLoop, APressElsewhereNeverActsLater) {
                 reach_by_keys(w.menu.state);
                 const int x = t.from_maxx ? w.maxx + t.dx : w.menu.minx + t.dx, y = w.top + 10;
                 platform::Framebuffer before;
-                std::uint64_t clock_before = 0;
+                int delays = 0;
                 bool checked = false;
                 then([&] {
                     before = platform::screen();
-                    clock_before = fake_host().clock_ms;
+                    fake_host().on_wait = [&](unsigned) { ++delays; };
                     move_to(320, 300);  // the client area, or the desktop above the strip
                 });
                 then(press);
@@ -113,7 +113,8 @@ TEST_F(MainLoop, APressElsewhereNeverActsLater) {
                     EXPECT_EQ(window_state(), w.menu.state);
                     EXPECT_EQ(activate, 0) << "no menu opened";
                     EXPECT_EQ(exit_status, 0);
-                    EXPECT_EQ(fake_host().clock_ms, clock_before) << "no feedback ran";
+                    fake_host().on_wait = nullptr;
+                    EXPECT_EQ(delays, 0) << "no feedback ran";
                     EXPECT_TRUE(same_screen(before)) << "nothing was drawn";
                     key(kAltF4);
                 });
