@@ -407,30 +407,55 @@ void XProgram::move_to_window_pixel(int wx, int wy) const {
     xdotool({"mousemove", "--window", window_, std::to_string(wx), std::to_string(wy)});
 }
 
-Picture XProgram::picture() const {
-    const ToolRun r = x_.tool({"sh", "-c", "xwd -silent -id \"$1\" | convert xwd:- ppm:-", "sh", window_});
+namespace {
+
+// A picture from xwd: of one window (`-id WINDOW`) or of the screen (`-root`).
+Picture xwd_picture(const XServer& x, const std::vector<std::string>& which, const char* what) {
+    std::vector<std::string> argv = {"sh", "-c", "xwd -silent \"$@\" | convert xwd:- ppm:-", "sh"};
+    argv.insert(argv.end(), which.begin(), which.end());
+    const ToolRun r = x.tool(argv);
     Picture p;
-    EXPECT_TRUE(r.status == 0 && parse_ppm(r.out, p)) << "no picture of the window (status " << r.status << ")";
+    EXPECT_TRUE(r.status == 0 && parse_ppm(r.out, p)) << "no picture of " << what << " (status " << r.status << ")";
     return p;
 }
 
-std::vector<std::string> XProgram::await(const Check& problems) const {
+// Takes pictures until `problems` finds none in one, or kGuard has passed:
+// then the last one's problems. VOVOREV_X_PICTURES=DIR keeps the picture a
+// check gave up on, named `kept_as`-PID-N.ppm.
+std::vector<std::string> await_picture(const std::function<Picture()>& take,
+                                       const std::function<std::vector<std::string>(const Picture&)>& problems,
+                                       const char* kept_as) {
     const auto give_up = Clock::now() + kGuard;
     for (;;) {
-        const Picture p = picture();
+        const Picture p = take();
         std::vector<std::string> found = p.width > 0 ? problems(p) : std::vector<std::string>{"no picture"};
         if (found.empty()) return found;
         if (Clock::now() > give_up) {
-            // VOVOREV_X_PICTURES=DIR keeps the picture a check gave up on.
             static int kept = 0;
             if (const char* dir = std::getenv("VOVOREV_X_PICTURES"); dir != nullptr && *dir != '\0') {
-                const fs::path file = fs::path(dir) / ("failed-" + std::to_string(getpid()) + "-" + std::to_string(++kept) + ".ppm");
+                const fs::path file =
+                    fs::path(dir) / (std::string(kept_as) + "-" + std::to_string(getpid()) + "-" + std::to_string(++kept) + ".ppm");
                 if (p.write_ppm(file)) found.push_back("picture kept as " + file.string());
             }
             return found;
         }
         std::this_thread::sleep_for(10ms);
     }
+}
+
+std::string file_text(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+Picture XProgram::picture() const { return xwd_picture(x_, {"-id", window_}, "the window"); }
+
+std::vector<std::string> XProgram::await(const Check& problems) const {
+    return await_picture([this] { return picture(); }, problems, "failed");
 }
 
 int XProgram::wait_exit(std::chrono::milliseconds limit, Clock::time_point* ended) {
@@ -449,12 +474,7 @@ int XProgram::wait_exit(std::chrono::milliseconds limit, Clock::time_point* ende
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string XProgram::errors() const {
-    std::ifstream in(dir_ / "stderr", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string XProgram::errors() const { return file_text(dir_ / "stderr"); }
 
 // ---- pixels as the server stores them --------------------------------------------
 
@@ -606,12 +626,7 @@ bool Weston::start(int width, int height, std::string& why) {
     close(log);
     const auto give_up = Clock::now() + 2 * kGuard;
     const fs::path socket_path = fs::path(runtime_dir_) / socket_;
-    const auto weston_log = [&] {
-        std::ifstream in(fs::path(runtime_dir_) / "weston.log");
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
+    const auto weston_log = [&] { return file_text(fs::path(runtime_dir_) / "weston.log"); };
     for (;;) {
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -722,28 +737,10 @@ bool WaylandProgram::start(const Env& env, const PixelCheck* first, std::size_t 
     }
 }
 
-Picture WaylandProgram::picture() const {
-    const ToolRun r = x_.tool({"sh", "-c", "xwd -silent -root | convert xwd:- ppm:-"});
-    Picture p;
-    EXPECT_TRUE(r.status == 0 && parse_ppm(r.out, p)) << "no picture of the X screen (status " << r.status << ")";
-    return p;
-}
+Picture WaylandProgram::picture() const { return xwd_picture(x_, {"-root"}, "the X screen"); }
 
 std::vector<std::string> WaylandProgram::await(const Check& problems) const {
-    const auto give_up = Clock::now() + kGuard;
-    for (;;) {
-        const Picture p = picture();
-        std::vector<std::string> found = p.width > 0 ? problems(p) : std::vector<std::string>{"no picture"};
-        if (found.empty() || Clock::now() > give_up) {
-            static int kept = 0;
-            if (const char* dir = std::getenv("VOVOREV_X_PICTURES"); !found.empty() && dir != nullptr && *dir != '\0') {
-                const fs::path file = fs::path(dir) / ("wayland-failed-" + std::to_string(getpid()) + "-" + std::to_string(++kept) + ".ppm");
-                if (p.write_ppm(file)) found.push_back("picture kept as " + file.string());
-            }
-            return found;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
+    return await_picture([this] { return picture(); }, problems, "wayland-failed");
 }
 
 int WaylandProgram::wait_exit(std::chrono::milliseconds limit) {
@@ -789,11 +786,6 @@ void WaylandProgram::move_to(int x, int y) const {
     while (input_lines(dir_ / "trace") == before && Clock::now() < give_up) std::this_thread::sleep_for(5ms);
 }
 
-std::string WaylandProgram::errors() const {
-    std::ifstream in(dir_ / "stderr", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string WaylandProgram::errors() const { return file_text(dir_ / "stderr"); }
 
 }  // namespace xsession

@@ -278,6 +278,8 @@ const kViewports = [
   { name: 'phone on its side 844 x 390', viewport: { width: 844, height: 390 }, touch: true },
 ];
 
+// Records every timer and animation frame the page asks for in
+// window.pacingLog.
 async function pacingInit(context) {
   await context.addInitScript(() => {
     window.pacingLog = { timeouts: [], frames: 0 };
@@ -642,19 +644,7 @@ async function main() {
   const context = await browser.newContext({ viewport: { width: 1400, height: 1100 } });
   // Every timer and animation frame the page asks for, to see how the idle
   // program waits.
-  await context.addInitScript(() => {
-    window.pacingLog = { timeouts: [], frames: 0 };
-    const setTimeoutOriginal = window.setTimeout;
-    window.setTimeout = function (callback, delay, ...rest) {
-      window.pacingLog.timeouts.push(Number(delay) || 0);
-      return setTimeoutOriginal.call(this, callback, delay, ...rest);
-    };
-    const requestFrameOriginal = window.requestAnimationFrame;
-    window.requestAnimationFrame = function (callback) {
-      window.pacingLog.frames += 1;
-      return requestFrameOriginal.call(this, callback);
-    };
-  });
+  await pacingInit(context);
   const page = await context.newPage();
   const pageErrors = [];
   page.on('pageerror', error => pageErrors.push(String(error)));
