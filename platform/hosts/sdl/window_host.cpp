@@ -429,10 +429,8 @@ void WindowHost::poll(bool waiting) {
     SDL_Event e;
     const int got = wait_cap_ms_ > 0 ? SDL_WaitEventTimeout(&e, wait_cap_ms_) : SDL_WaitEvent(&e);
     if (got == 0 && SDL_PollEvent(&e) == 0) return;
-    bool input = handle(e);
-    while (SDL_PollEvent(&e)) input |= handle(e);
-    last_pump_us_ = monotonic_us();
-    if (input) restart_idle_count();
+    if (handle(e)) restart_idle_count();
+    pump(monotonic_us());  // and whatever came with it
     if (shown_frame_.must_show_all()) present();  // exposed or resized
 }
 
