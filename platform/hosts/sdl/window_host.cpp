@@ -361,9 +361,14 @@ void WindowHost::present() {
         written = all ? present_all(pixels, placement_) : present_boxes(pixels, placement_, boxes);
     } else {
         // Some other pixel format (15, 16, 24 bits, a palette): each box
-        // converted from a whole composed frame.
+        // composed into a frame of its own and converted from there; only
+        // the boxes' pixels of that frame are read.
         composed_.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
-        compose_xrgb(composed_.data(), kScreenWidth, true);
+        if (all)
+            compose_xrgb(composed_.data(), kScreenWidth, true);
+        else
+            for (const PixelBox& box : boxes)
+                compose_xrgb_rows(composed_.data(), kScreenWidth, true, box.top, box.bottom, box.left, box.right);
         if (all && SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0)) != 0)
             present_failed(SDL_GetError());
         DirtyBoxes asked;
