@@ -28,6 +28,19 @@ const withoutProgram = fs.readFileSync(path.join(site, 'index.html'), 'utf8')
 const server = await serveDirectory(site, { extra: { '/blank.html': kBlank, '/static.html': withoutProgram } });
 const base = `http://127.0.0.1:${server.address().port}`;
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, chromiumSandbox: process.getuid() !== 0 });
+// Reads a figure the page records itself once it is there. Nothing is
+// evaluated in the page while it starts: Playwright's selector and function
+// waits inject and run their own script on the page's main thread, which
+// delayed the program's first frame by some 25 ms in a trace. So the page is
+// left alone for a while, then asked once (and again later if not done yet).
+async function settled(page, read) {
+  for (let waited = 0; waited < 20000; waited += 250) {
+    await new Promise(resolve => setTimeout(resolve, 250));
+    const value = await page.evaluate(read);
+    if (value !== null) return value;
+  }
+  throw new Error('the page did not record its figure within 20 s');
+}
 const blank = [];
 const still = [];
 const program = [];
@@ -41,13 +54,13 @@ for (let i = 0; i < 10; i += 1) {
     } else if (which === 'static') {
       await page.goto(`${base}/static.html`, { waitUntil: 'load' });
       // Its first paint, which follows the first layout of its text.
-      await page.waitForFunction(() => performance.getEntriesByType('paint').length > 0);
-      still.push(await page.evaluate(() => Math.max(performance.getEntriesByType('navigation')[0].loadEventEnd,
-        ...performance.getEntriesByType('paint').map(e => e.startTime))));
+      still.push(await settled(page, () => performance.getEntriesByType('paint').length === 0 ? null
+        : Math.max(performance.getEntriesByType('navigation')[0].loadEventEnd,
+                   ...performance.getEntriesByType('paint').map(e => e.startTime))));
     } else {
-      await page.goto(`${base}/index.html`);
-      await page.waitForSelector('body[data-first-frame]', { timeout: 20000 });
-      program.push(await page.evaluate(() => Number(document.body.dataset.firstFrame)));
+      await page.goto(`${base}/index.html`, { waitUntil: 'load' });
+      program.push(await settled(page, () => document.body.dataset.firstFrame === undefined ? null
+        : Number(document.body.dataset.firstFrame)));
     }
     await context.close();
   }
