@@ -109,8 +109,8 @@ web: setup-web
 
 # The page in headless Chromium: canvas pixels through the window states,
 # the end of the program, and the idle page's CPU against a blank page.
-web-test: web
-	tools/web_test.sh $(WEB_BUILD)
+web-test: web build
+	VOVOREV_DESKTOP_PROGRAM=$(BUILD)/vovorev tools/web_test.sh $(WEB_BUILD)
 
 serve: web
 	node tests/web/static_server.mjs $(WEB_BUILD)/site $(WEB_PORT)

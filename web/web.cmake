@@ -2,10 +2,6 @@
 # program for a page and lays out the served site in ${CMAKE_BINARY_DIR}/site.
 # tools/web_build.sh configures it for size (MinSizeRel, -Oz).
 set(VOVOREV_WEB_SITE ${CMAKE_BINARY_DIR}/site)
-set(VOVOREV_WEB_FONT /usr/share/hershey-fonts/rowmant.jhf)
-if(NOT EXISTS ${VOVOREV_WEB_FONT})
-  message(FATAL_ERROR "${VOVOREV_WEB_FONT} is missing: install hershey-fonts-data")
-endif()
 
 # Only what may be on the stack while the host sleeps is rewritten for
 # ASYNCIFY: the program's own procedures, the devices' input requests and the
@@ -47,9 +43,11 @@ target_link_options(vovorev PRIVATE
   -sTEXTDECODER=2
   -sDYNAMIC_EXECUTION=0
   "-sINCOMING_MODULE_JS_API=[\"print\",\"printErr\",\"stdin\",\"stdout\",\"onAbort\"]"
-  # The stroked font, where the program looks for it on a Debian system.
-  "SHELL:--embed-file ${VOVOREV_WEB_FONT}@${VOVOREV_WEB_FONT}")
-set_property(TARGET vovorev APPEND PROPERTY LINK_DEPENDS ${VOVOREV_WEB_FONT})
+  # No file system: the standard streams go to the page's hooks and the
+  # stroked font is built in (platform/hosts/web).
+  -sFILESYSTEM=0
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_streams.js")
+set_property(TARGET vovorev APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_streams.js)
 
 # The page itself, beside the program; copied again whenever it changes.
 set(VOVOREV_WEB_PAGE_FILES index.html vovorev-page.js vovorev-page.css)

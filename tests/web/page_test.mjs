@@ -12,13 +12,20 @@
 //
 // Prints one line per check and a closing "web: N passed, N failed";
 // exits 1 when a check failed.
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serveDirectory } from './static_server.mjs';
 import { tables, spots, menuRowPoint } from './shared_tables.mjs';
 
 const site = path.resolve(process.argv[2] ?? 'build-web/site');
+// The desktop build's program, run headless for the pictures the page must
+// equal (make web-test passes it; by default the plain build's).
+const desktopProgram = path.resolve(process.env.VOVOREV_DESKTOP_PROGRAM ??
+  path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'vovorev'));
 const kWidth = 640;
 const kHeight = 480;
 
@@ -600,6 +607,50 @@ async function pageControls(browser, base) {
       if (result.outsideArrow !== 0) return `${result.outsideArrow} pixels differ outside the arrow`;
       if (result.differ === 0) return 'the arrow is in the picture';
       return same(result.under, WHITE) || `under the arrow the picture has ${show(result.under)}`;
+    });
+
+    // The open menu holds the stroked font's text: the page's picture must
+    // be the desktop program's, pixel for pixel (a page whose font were
+    // missing would draw the bitmap font instead).
+    await check('the open system menu equals the desktop program\'s picture of it, stroked text and all', async () => {
+      if (!fs.existsSync(desktopProgram)) return `${desktopProgram} is missing (make build)`;
+      const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vovorev-page-'));
+      try {
+        const script = path.join(folder, 'menu.vsc');
+        const picture = path.join(folder, 'menu.png');
+        fs.writeFileSync(script, `key alt+f1\nsnap ${picture}\nkey esc\nkey alt+f4\n`);
+        execFileSync(desktopProgram, [], { env: { ...process.env, VOVOREV_SCRIPT: script }, stdio: 'ignore' });
+        await page.locator('#screen').focus();
+        await page.keyboard.press('Alt+F1');
+        const open = await pixelsBecome(page, [[134, 156, WHITE]]);
+        if (open !== true) return open;
+        // The page's picture without the arrow, as "Save picture" writes it.
+        const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#save').click()]);
+        const saved = fs.readFileSync(await download.path());
+        const result = await page.evaluate(async ([desktopPng, pagePng]) => {
+          const pixels = async bytes => {
+            const image = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: 'image/png' }));
+            const off = new OffscreenCanvas(image.width, image.height);
+            off.getContext('2d').drawImage(image, 0, 0);
+            return { size: `${image.width} x ${image.height}`, data: off.getContext('2d').getImageData(0, 0, image.width, image.height).data };
+          };
+          const desktop = await pixels(desktopPng);
+          const shown = await pixels(pagePng);
+          const wrong = [];
+          for (let i = 0; i < shown.data.length; i += 4) {
+            if ([0, 1, 2].every(c => desktop.data[i + c] === shown.data[i + c])) continue;
+            wrong.push(`(${(i / 4) % 640}, ${Math.floor(i / 4 / 640)})`);
+          }
+          return { sizes: `${desktop.size} and ${shown.size}`, wrong };
+        }, [Array.from(fs.readFileSync(picture)), Array.from(saved)]);
+        await page.locator('#screen').focus();
+        await page.keyboard.press('Escape');
+        if (result.sizes !== '640 x 480 and 640 x 480') return `the pictures are ${result.sizes}`;
+        return result.wrong.length === 0 ||
+          `${result.wrong.length} pixels differ, the first at ${result.wrong.slice(0, 5).join(', ')}`;
+      } finally {
+        fs.rmSync(folder, { recursive: true, force: true });
+      }
     });
   } finally {
     await context.close();

@@ -37,6 +37,8 @@
 #include "platform/frame/frame_compose.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/hosts/host.h"
+#include "platform/hosts/web/built_in_font.h"
+#include "platform/screen/stroked_font.h"
 #include "platform/devices/mouse_driver.h"
 
 namespace platform {
@@ -289,7 +291,12 @@ private:
     std::vector<InputEvent> pending_;
     std::vector<InputEvent> taking_;
     unsigned held_buttons_ = 0;  // DOM buttons mask as last reported
-    std::vector<std::uint8_t> rgba_;
+    // What the canvas is given: a whole frame composed every present, so
+    // it is never read before being written. Static storage is already
+    // zero in a fresh instance; filling a vector of 1.2 MB byte by byte was
+    // the largest single cost of the page's start-up (about 14 ms in the
+    // browser's first, unoptimised tier).
+    static std::uint8_t rgba_[std::size_t(kScreenWidth) * kScreenHeight * 4];
     std::vector<std::uint8_t> picture_;
     bool frame_requested_ = false;
     ShownFrame shown_frame_;
@@ -297,13 +304,16 @@ private:
 
 constexpr const char* kCanvas = "#screen";
 
+std::uint8_t BrowserHost::rgba_[std::size_t(kScreenWidth) * kScreenHeight * 4];
+
 bool BrowserHost::open(std::string& why) {
     if (open_) return true;
     if (!js_open_canvas(kScreenWidth, kScreenHeight)) {
         why = "the page has no canvas with a 2D context to draw on";
         return false;
     }
-    rgba_.assign(std::size_t(kScreenWidth) * kScreenHeight * 4, 0);
+    // The page has no files to search: the font comes with the program.
+    if (!stroked_font_ready()) stroked_font_load_from_bytes(built_in_stroked_font());
     pending_.clear();
     held_buttons_ = 0;
     shown_frame_.show_all_again();
@@ -414,8 +424,8 @@ EM_BOOL BrowserHost::on_animation_frame(double, void* self) {
 
 void BrowserHost::present() {
     shown_frame_.note_shown();
-    compose_rgba(rgba_.data(), true);
-    js_put_frame(rgba_.data(), kScreenWidth, kScreenHeight);
+    compose_rgba(rgba_, true);
+    js_put_frame(rgba_, kScreenWidth, kScreenHeight);
 }
 
 void BrowserHost::sleep_until_woken(double milliseconds) {
