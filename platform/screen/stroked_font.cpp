@@ -68,6 +68,7 @@ struct FontCache {
     Font font;
     std::string search_folder;  // from initgraph; "" is the current directory
     std::string only_file;      // tests: load exactly this file
+    std::string_view built_in;  // the text to use when no file is found
 };
 
 FontCache& cache() {
@@ -226,7 +227,7 @@ bool try_load() {
     if (!c.only_file.empty()) return load_from(c.only_file, c.font);
     for (const std::string& path : candidates())
         if (load_from(path, c.font)) return true;
-    return false;
+    return !c.built_in.empty() && parse_font(c.built_in, c.font);
 }
 
 // round(num / den) with halves away from zero; den > 0.
@@ -259,6 +260,12 @@ bool stroked_font_load_from_bytes(std::string_view bytes) {
     c.state = ok ? Load::loaded : Load::failed;
     if (!ok) c.font.vertices.clear();
     return ok;
+}
+
+void stroked_font_set_built_in(std::string_view text) {
+    FontCache& c = cache();
+    c.built_in = text;
+    if (c.state == Load::failed) c.state = Load::not_tried;
 }
 
 void stroked_font_set_search_folder(const std::string& folder) {

@@ -20,7 +20,10 @@
 // the button held, and only the first finger down counts.
 //
 // Frames are presented from an animation-frame callback, at most one per
-// display frame and only when the screen or the pointer changed. While the
+// display frame and only when the screen or the pointer changed. The first
+// frame after the canvas opens goes to it at once, when the program first
+// gives control back: there is nothing on the canvas yet to keep in step
+// with, and waiting for the next display frame only delays the start. While the
 // page is hidden, timeouts do not wake the program and no animation frames
 // come: nothing runs until the page is shown again.
 #include <emscripten.h>
@@ -299,6 +302,7 @@ private:
     static std::uint8_t rgba_[std::size_t(kScreenWidth) * kScreenHeight * 4];
     std::vector<std::uint8_t> picture_;
     bool frame_requested_ = false;
+    bool first_frame_shown_ = false;
     ShownFrame shown_frame_;
 };
 
@@ -312,12 +316,14 @@ bool BrowserHost::open(std::string& why) {
         why = "the page has no canvas with a 2D context to draw on";
         return false;
     }
-    // The page has no files to search: the font comes with the program.
-    if (!stroked_font_ready()) stroked_font_load_from_bytes(built_in_stroked_font());
+    // The page has no files to search: the font comes with the program,
+    // read when the first text in it is drawn (the menu), not at start-up.
+    stroked_font_set_built_in(built_in_stroked_font());
     pending_.clear();
     held_buttons_ = 0;
     shown_frame_.show_all_again();
     frame_requested_ = false;
+    first_frame_shown_ = false;
     last_yield_ = emscripten_get_now();
 
     js_listen_pointer();
@@ -423,13 +429,15 @@ EM_BOOL BrowserHost::on_animation_frame(double, void* self) {
 }
 
 void BrowserHost::present() {
+    first_frame_shown_ = true;
     shown_frame_.note_shown();
     compose_rgba(rgba_, true);
     js_put_frame(rgba_, kScreenWidth, kScreenHeight);
 }
 
 void BrowserHost::sleep_until_woken(double milliseconds) {
-    request_present();
+    if (!first_frame_shown_ && shown_frame_.changed()) present();
+    else request_present();
     js_sleep_until_woken(milliseconds);
     last_yield_ = emscripten_get_now();
 }
