@@ -59,7 +59,6 @@
     document.body.dataset.scale = String(scale);
   }
 
-  wholePixels.checked = stored('wholePixels') === '1';
   wholePixels.addEventListener('change', () => {
     store('wholePixels', wholePixels.checked);
     fitCanvas();
@@ -68,10 +67,6 @@
   // ---- the keys a phone lacks ---------------------------------------------
   // Shown by default where the main pointer is a finger without hover (a
   // phone or a tablet, most likely without a keyboard); the choice is kept.
-  const touchOnly = window.matchMedia('(hover: none) and (pointer: coarse)').matches;
-  const keysChoice = stored('showKeys');
-  showKeys.checked = keysChoice === null ? touchOnly : keysChoice === '1';
-  keys.hidden = !showKeys.checked;
   showKeys.addEventListener('change', () => {
     keys.hidden = !showKeys.checked;
     store('showKeys', showKeys.checked);
@@ -239,7 +234,21 @@
       });
   }
 
+  // The choices of the last visit. Read once the program is on its way:
+  // the first read of the page's storage waits on the browser (some 5 to
+  // 10 ms on a fresh page), and this way the program's .wasm compiles
+  // meanwhile. All of it runs before the page is first drawn, so the screen
+  // never shows at a size it then leaves.
+  function restoreChoices() {
+    wholePixels.checked = stored('wholePixels') === '1';
+    const touchOnly = window.matchMedia('(hover: none) and (pointer: coarse)').matches;
+    const keysChoice = stored('showKeys');
+    showKeys.checked = keysChoice === null ? touchOnly : keysChoice === '1';
+    keys.hidden = !showKeys.checked;
+  }
+
   restart.addEventListener('click', start);
-  fitCanvas();
   start();
+  restoreChoices();
+  fitCanvas();
 })();

@@ -50,7 +50,7 @@ target_link_options(vovorev PRIVATE
 set_property(TARGET vovorev APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_streams.js)
 
 # The page itself, beside the program; copied again whenever it changes.
-set(VOVOREV_WEB_PAGE_FILES index.html vovorev-page.js vovorev-page.css)
+set(VOVOREV_WEB_PAGE_FILES index.html vovorev-page.js)
 set(page_outputs)
 foreach(page_file ${VOVOREV_WEB_PAGE_FILES})
   add_custom_command(OUTPUT ${VOVOREV_WEB_SITE}/${page_file}
