@@ -571,6 +571,10 @@ async function pageControls(browser, base) {
       await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
       if (pressed !== 'true') return `aria-pressed is ${pressed} in full screen`;
       if (look.top < 0 || look.top + look.height > look.viewHeight + 0.01) return `the canvas spans ${look.top} to ${look.top + look.height}`;
+      // The page gives the canvas the focus back on the fullscreenchange
+      // event, which may come a frame after fullscreenElement is cleared.
+      await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'screen', null, { timeout: 2000 })
+        .catch(() => {});
       const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
       return focused === 'screen' || `the focus is on ${focused}`;
     });
