@@ -98,6 +98,28 @@ std::string why_no_display(const char* sdl_error) {
     return why + ")";
 }
 
+// SDL_Init(SDL_INIT_VIDEO), with Xlib left without a compose table while
+// SDL starts. The program reads keys, never text (text input is turned off
+// once the window shows, and text events are ignored), yet SDL's X11 driver
+// opens an input method as it starts, and for it Xlib reads and parses the
+// locale's whole compose table: half a megabyte for a UTF-8 locale, some
+// 15 ms, a third of the time to the first frame, for a table nothing uses.
+// Key events come the same either way (SDL passes on the keys an input
+// method takes). An empty XCOMPOSEFILE names no file, and Xlib then looks
+// for none; xkbcommon (Wayland) goes on to its usual tables, as before. The
+// user's own value, if any, is put back as soon as SDL has started.
+bool init_sdl_without_compose_table() {
+    const char* user_value = std::getenv("XCOMPOSEFILE");
+    const std::string kept = user_value != nullptr ? user_value : "";
+    setenv("XCOMPOSEFILE", "", 1);
+    const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    if (user_value != nullptr)
+        setenv("XCOMPOSEFILE", kept.c_str(), 1);
+    else
+        unsetenv("XCOMPOSEFILE");
+    return started;
+}
+
 // On X11 the window surface is the X server's own image, the fastest way to
 // the screen: SDL is told not to put a renderer behind it (read when the
 // surface is first made). Other drivers (Wayland) have no surface of their
@@ -204,7 +226,8 @@ bool WindowHost::open(std::string& why) {
     // where SDL has no surface (surface_formats.h). The user's setting wins.
     setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
     drop_late_wakeup_errors_of_x11();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    const bool started = init_sdl_without_compose_table();
+    if (!started) {
         why = why_no_display(SDL_GetError());
         SDL_Quit();
         return false;
