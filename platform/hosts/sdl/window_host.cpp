@@ -189,6 +189,8 @@ private:
     bool can_warp_ = true;  // the display lets the program move the pointer
     // The longest idle sleep; 0 sleeps until an event comes.
     int wait_cap_ms_ = 0;
+    // The smallest size the user can give the window (see open()).
+    int min_w_ = kScreenWidth, min_h_ = kScreenHeight;
     WindowSettings settings_;
     std::FILE* trace_ = nullptr;
     bool trace_error_reported_ = false;
@@ -258,9 +260,11 @@ bool WindowHost::open(std::string& why) {
         return false;
     }
     // Below one screen's size rows and columns would be dropped and the
-    // text would become unreadable; only a smaller desktop gets less.
-    SDL_SetWindowMinimumSize(window_, usable.w > 0 ? std::min(kScreenWidth, usable.w) : kScreenWidth,
-                             usable.h > 0 ? std::min(kScreenHeight, usable.h) : kScreenHeight);
+    // text would become unreadable; only a smaller desktop gets less. Set
+    // after the first frame (finish_setup): SDL asks the X server for the
+    // window's size hints first, and nobody resizes a window before it shows.
+    min_w_ = usable.w > 0 ? std::min(kScreenWidth, usable.w) : kScreenWidth;
+    min_h_ = usable.h > 0 ? std::min(kScreenHeight, usable.h) : kScreenHeight;
     // A window nothing can be shown in takes the failure path.
     if (SDL_GetWindowSurface(window_) == nullptr) {
         const char* error = SDL_GetError();
@@ -286,6 +290,7 @@ bool WindowHost::open(std::string& why) {
 void WindowHost::finish_setup() {
     set_up_ = true;
     watch_quit_signals();
+    SDL_SetWindowMinimumSize(window_, min_w_, min_h_);
     set_window_icon(window_);
     SDL_StopTextInput();  // keys are read as keys; no input method needed
     // Over the whole window, bars included, the driver's arrow is the only
