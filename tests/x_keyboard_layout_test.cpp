@@ -109,3 +109,30 @@ INSTANTIATE_TEST_SUITE_P(Layouts, XKeyboardLayout, ::testing::ValuesIn(kLayouts)
                          [](const ::testing::TestParamInfo<Layout>& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+// A dead key and then a menu letter, on the German layout in a UTF-8 locale,
+// whose compose table makes acute and n one character: the program reads
+// keys, not text, so the dead key is no menu letter and N still minimises.
+class XDeadKey : public XFixture<::testing::Test> {};
+
+TEST_F(XDeadKey, ALetterAfterADeadKeyIsStillItsKey) {
+    ASSERT_TRUE(have_program("setxkbmap")) << "setxkbmap is missing (tools/setup.sh installs x11-xkb-utils)";
+    x.must({"setxkbmap", "de"});
+    start_program(1, {{"LC_ALL", "C.UTF-8"}});
+    if (HasFatalFailure()) return;
+    expect_screen(kNormalPixels, "the normal state at start");
+    key("alt+F1");
+    expect_screen(kNormalMenuOpen, "the menu opened by Alt+F1");
+    key("dead_acute");
+    key("n");
+    bool notice_seen = false;
+    const auto problems = program->await([&](const Picture& p) {
+        if (table_problems(p, kNoticeShown, at).empty()) notice_seen = true;
+        return table_problems(p, kMinimisedPixels, at);
+    });
+    EXPECT_TRUE(problems.empty()) << "N after the dead key minimises:\n" << joined(problems);
+    EXPECT_FALSE(notice_seen) << "the dead key chose a menu row";
+    key("alt+F4");
+    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(program->errors(), "");
+}

@@ -98,6 +98,28 @@ std::string why_no_display(const char* sdl_error) {
     return why + ")";
 }
 
+// SDL_Init(SDL_INIT_VIDEO), with Xlib left without a compose table while
+// SDL starts. The program reads keys, never text (text input is turned off
+// once the window shows, and text events are ignored), yet SDL's X11 driver
+// opens an input method as it starts, and for it Xlib reads and parses the
+// locale's whole compose table: half a megabyte for a UTF-8 locale, some
+// 15 ms, a third of the time to the first frame, for a table nothing uses.
+// Key events come the same either way (SDL passes on the keys an input
+// method takes). An empty XCOMPOSEFILE names no file, and Xlib then looks
+// for none; xkbcommon (Wayland) goes on to its usual tables, as before. The
+// user's own value, if any, is put back as soon as SDL has started.
+bool init_sdl_without_compose_table() {
+    const char* user_value = std::getenv("XCOMPOSEFILE");
+    const std::string kept = user_value != nullptr ? user_value : "";
+    setenv("XCOMPOSEFILE", "", 1);
+    const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    if (user_value != nullptr)
+        setenv("XCOMPOSEFILE", kept.c_str(), 1);
+    else
+        unsetenv("XCOMPOSEFILE");
+    return started;
+}
+
 // On X11 the window surface is the X server's own image, the fastest way to
 // the screen: SDL is told not to put a renderer behind it (read when the
 // surface is first made). Other drivers (Wayland) have no surface of their
@@ -167,6 +189,8 @@ private:
     bool can_warp_ = true;  // the display lets the program move the pointer
     // The longest idle sleep; 0 sleeps until an event comes.
     int wait_cap_ms_ = 0;
+    // The smallest size the user can give the window (see open()).
+    int min_w_ = kScreenWidth, min_h_ = kScreenHeight;
     WindowSettings settings_;
     std::FILE* trace_ = nullptr;
     bool trace_error_reported_ = false;
@@ -204,7 +228,8 @@ bool WindowHost::open(std::string& why) {
     // where SDL has no surface (surface_formats.h). The user's setting wins.
     setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
     drop_late_wakeup_errors_of_x11();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    const bool started = init_sdl_without_compose_table();
+    if (!started) {
         why = why_no_display(SDL_GetError());
         SDL_Quit();
         return false;
@@ -235,9 +260,11 @@ bool WindowHost::open(std::string& why) {
         return false;
     }
     // Below one screen's size rows and columns would be dropped and the
-    // text would become unreadable; only a smaller desktop gets less.
-    SDL_SetWindowMinimumSize(window_, usable.w > 0 ? std::min(kScreenWidth, usable.w) : kScreenWidth,
-                             usable.h > 0 ? std::min(kScreenHeight, usable.h) : kScreenHeight);
+    // text would become unreadable; only a smaller desktop gets less. Set
+    // after the first frame (finish_setup): SDL asks the X server for the
+    // window's size hints first, and nobody resizes a window before it shows.
+    min_w_ = usable.w > 0 ? std::min(kScreenWidth, usable.w) : kScreenWidth;
+    min_h_ = usable.h > 0 ? std::min(kScreenHeight, usable.h) : kScreenHeight;
     // A window nothing can be shown in takes the failure path.
     if (SDL_GetWindowSurface(window_) == nullptr) {
         const char* error = SDL_GetError();
@@ -263,6 +290,7 @@ bool WindowHost::open(std::string& why) {
 void WindowHost::finish_setup() {
     set_up_ = true;
     watch_quit_signals();
+    SDL_SetWindowMinimumSize(window_, min_w_, min_h_);
     set_window_icon(window_);
     SDL_StopTextInput();  // keys are read as keys; no input method needed
     // Over the whole window, bars included, the driver's arrow is the only
