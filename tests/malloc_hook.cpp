@@ -39,6 +39,14 @@ extern "C" void __wrap_free(void* block) {
 namespace testing_hooks {
 void fail_next_mallocs(int n) { failures_left = n; }
 const std::vector<HeapEvent>& heap_events() { return events(); }
+std::set<const void*> live_blocks() {
+    std::set<const void*> live;
+    for (const HeapEvent& e : events()) {
+        if (e.is_free) live.erase(e.block);
+        else if (e.block != nullptr) live.insert(e.block);
+    }
+    return live;
+}
 void clear_heap_events() { events().clear(); }
 void record_heap_events(bool on) { recording = on; }
 }  // namespace testing_hooks

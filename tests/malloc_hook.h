@@ -3,6 +3,7 @@
 // by the program's code passes through here.
 #pragma once
 
+#include <set>
 #include <vector>
 
 namespace testing_hooks {
@@ -15,6 +16,8 @@ struct HeapEvent {
     const void* block;
 };
 const std::vector<HeapEvent>& heap_events();
+// The blocks those events leave allocated and not yet freed.
+std::set<const void*> live_blocks();
 void clear_heap_events();
 // Recording is off by default (gtest itself allocates); tests turn it on
 // around the calls they watch.

@@ -23,6 +23,7 @@
 #include "platform/screen/framebuffer.h"
 #include "tests/malloc_hook.h"
 #include "tests/program_fixture.h"
+#include "tests/program_invariants.h"
 
 int program_main();
 
@@ -39,17 +40,8 @@ constexpr Keystroke kKeys[] = {
     {104, 0},  {104, 0},  {107, 0},  {28, 13},  {30, 'a'}, {19, 'R'}, {45, 0},  {80, 0},
 };
 
-struct StateRect {
-    std::int16_t minx, miny, maxx, maxy;
-};
-
-// The window rectangle of the state the flags name; miny is the true top
-// edge, also while the minimised window's menu holds the global shifted.
-StateRect rect_of_state() {
-    return max_status == 1   ? StateRect{1, 1, 638, 478}
-           : hid_status == 1 ? StateRect{215, 450, 365, 470}
-                             : StateRect{133, 115, 510, 339};
-}
+using testing_program::rect_of_state;
+using testing_program::StateRect;
 
 // The buttons whose pushed-in look begins a command: hit columns (from
 // maxx, or from minx for the icon) and the look's rectangle.
@@ -183,34 +175,17 @@ private:
 
     void check() {
         // Saved areas: every live block is one of the three pointers' own.
-        std::set<const void*> live;
-        for (const auto& e : testing_hooks::heap_events()) {
-            if (e.is_free)
-                live.erase(e.block);
-            else if (e.block != nullptr)
-                live.insert(e.block);
-        }
-        std::set<const void*> owned;
-        for (const void* p : {win_min, win_unu, menu_func})
-            if (p != nullptr) owned.insert(p);
-        ASSERT_EQ(live, owned) << "a block leaked or a pointer lost its block";
+        ASSERT_EQ(testing_hooks::live_blocks(), testing_program::saved_area_blocks())
+            << "a block leaked or a pointer lost its block";
 
         if (activate != 0) return;  // inside the open menu
         ++main_loop_checks_;
         // At rest in the main loop (not inside a held button's wait, no key
         // unread), nothing given so far can still end the program.
         if (platform::mouse().buttons() == 0 && platform::keyboard().count() == 0) forget_input();
-        ASSERT_EQ(min_status + max_status + hid_status, 1);
-        ASSERT_TRUE(min_status == 0 || min_status == 1);
-        ASSERT_TRUE(max_status == 0 || max_status == 1);
-        const StateRect expected = rect_of_state();
-        ASSERT_EQ(minx, expected.minx);
-        ASSERT_EQ(miny, expected.miny) << "miny holds its true value";
-        ASSERT_EQ(maxx, expected.maxx);
-        ASSERT_EQ(maxy, expected.maxy);
-        ASSERT_EQ(menu_status, 0);
-        ASSERT_EQ(can_exit, 0);
-        ASSERT_EQ(tall, 255);
+        // One window state with its rectangle (miny its true value), nothing
+        // of the menu left over.
+        ASSERT_EQ(testing_program::rest_problems(), "");
         states_seen_.insert(max_status * 2 + hid_status);
     }
 

@@ -87,15 +87,8 @@ public:
 
     // Checks at each wait for input.
     void check() {
-        std::set<const void*> live;
-        for (const auto& e : testing_hooks::heap_events()) {
-            if (e.is_free) live.erase(e.block);
-            else if (e.block != nullptr) live.insert(e.block);
-        }
-        std::set<const void*> owned;
-        for (const void* p : {win_min, win_unu, menu_func})
-            if (p != nullptr) owned.insert(p);
-        ASSERT_EQ(live, owned) << "a block leaked or a pointer lost its block";
+        ASSERT_EQ(testing_hooks::live_blocks(), testing_program::saved_area_blocks())
+            << "a block leaked or a pointer lost its block";
         if (!program_at_rest()) return;
         ++rests_;
         ASSERT_EQ(rest_problems(), "");

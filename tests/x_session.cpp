@@ -120,6 +120,37 @@ std::map<std::string, std::string> shell_values(const std::string& text) {
     return values;
 }
 
+// Starts the program in `dir` with `base` and then `env` over it, its
+// output and errors into dir/stdout and dir/stderr.
+pid_t spawn_program(const fs::path& dir, const std::vector<std::string>& argv, Env base, const Env& env) {
+    for (const auto& [name, value] : env) base[name] = value;
+    ChildFds child;
+    child.out = open((dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    child.err = open((dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const pid_t pid = spawn(argv, base, child, dir);
+    close(child.out);
+    close(child.err);
+    return pid;
+}
+
+// The program's exit status once it has ended (`ended`, if given, is when it
+// was seen to), or -1 when it was killed after `limit` or died by a signal.
+int wait_program_exit(pid_t& pid, std::chrono::milliseconds limit, Clock::time_point* ended) {
+    if (pid <= 0) return -1;
+    const auto give_up = Clock::now() + limit;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() > give_up) {
+            end_child(pid, SIGKILL);
+            return -1;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    if (ended != nullptr) *ended = Clock::now();
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 int number(const std::map<std::string, std::string>& values, const char* key) {
     const auto it = values.find(key);
     return it == values.end() ? -1 : std::atoi(it->second.c_str());
@@ -360,17 +391,9 @@ bool XProgram::start(const Env& env, std::string& why, const std::vector<std::st
     Env all = {{"DISPLAY", x_.display()}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"},
                {"VOVOREV_SCRIPT", ""},    {"VOVOREV_TRACE", ""},   {"VOVOREV_BUSY_POLL", ""},
                {"VOVOREV_SCALE", ""}};
-    for (const auto& [name, value] : env) all[name] = value;
-    const int out = open((dir_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const int err = open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ChildFds child;
-    child.out = out;
-    child.err = err;
     std::vector<std::string> argv = {VOVOREV_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    pid_ = spawn(argv, all, child, dir_);
-    close(out);
-    close(err);
+    pid_ = spawn_program(dir_, argv, all, env);
 
     const auto give_up = Clock::now() + kGuard;
     while (window_.empty()) {
@@ -459,19 +482,7 @@ std::vector<std::string> XProgram::await(const Check& problems) const {
 }
 
 int XProgram::wait_exit(std::chrono::milliseconds limit, Clock::time_point* ended) {
-    if (pid_ <= 0) return -1;
-    const auto give_up = Clock::now() + limit;
-    int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-        if (Clock::now() > give_up) {
-            end_child(pid_, SIGKILL);
-            return -1;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    if (ended != nullptr) *ended = Clock::now();
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return wait_program_exit(pid_, limit, ended);
 }
 
 std::string XProgram::errors() const { return file_text(dir_ / "stderr"); }
@@ -695,15 +706,7 @@ bool WaylandProgram::start(const Env& env, const PixelCheck* first, std::size_t 
                // unloaded before it looks. The host's own code is checked for
                // leaks in the X11 and scripted runs.
                {"ASAN_OPTIONS", "detect_leaks=0"}};
-    for (const auto& [name, value] : env) all[name] = value;
-    const int out = open((dir_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const int err = open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ChildFds child;
-    child.out = out;
-    child.err = err;
-    pid_ = spawn({VOVOREV_BINARY}, all, child, dir_);
-    close(out);
-    close(err);
+    pid_ = spawn_program(dir_, {VOVOREV_BINARY}, all, env);
     const auto give_up = Clock::now() + kGuard;
     int same = 0;
     at_ = {-1, -1, 1};
@@ -743,20 +746,7 @@ std::vector<std::string> WaylandProgram::await(const Check& problems) const {
     return await_picture([this] { return picture(); }, problems, "wayland-failed");
 }
 
-int WaylandProgram::wait_exit(std::chrono::milliseconds limit) {
-    if (pid_ <= 0) return -1;
-    const auto give_up = Clock::now() + limit;
-    int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-        if (Clock::now() > give_up) {
-            end_child(pid_, SIGKILL);
-            return -1;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int WaylandProgram::wait_exit(std::chrono::milliseconds limit) { return wait_program_exit(pid_, limit, nullptr); }
 
 namespace {
 
