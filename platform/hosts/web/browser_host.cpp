@@ -295,14 +295,11 @@ private:
     std::vector<InputEvent> taking_;
     unsigned held_buttons_ = 0;  // DOM buttons mask as last reported
     // What the canvas is given: a whole frame composed every present, so
-    // it is never read before being written. Static storage is already
-    // zero in a fresh instance; filling a vector of 1.2 MB byte by byte was
-    // the largest single cost of the page's start-up (about 14 ms in the
-    // browser's first, unoptimised tier).
+    // it needs no filling first (filling a vector of 1.2 MB byte by byte
+    // was the largest single cost of the page's start-up).
     static std::uint8_t rgba_[std::size_t(kScreenWidth) * kScreenHeight * 4];
     std::vector<std::uint8_t> picture_;
     bool frame_requested_ = false;
-    bool first_frame_shown_ = false;
     ShownFrame shown_frame_;
 };
 
@@ -323,7 +320,6 @@ bool BrowserHost::open(std::string& why) {
     held_buttons_ = 0;
     shown_frame_.show_all_again();
     frame_requested_ = false;
-    first_frame_shown_ = false;
     last_yield_ = emscripten_get_now();
 
     js_listen_pointer();
@@ -429,14 +425,14 @@ EM_BOOL BrowserHost::on_animation_frame(double, void* self) {
 }
 
 void BrowserHost::present() {
-    first_frame_shown_ = true;
     shown_frame_.note_shown();
     compose_rgba(rgba_, true);
     js_put_frame(rgba_, kScreenWidth, kScreenHeight);
 }
 
 void BrowserHost::sleep_until_woken(double milliseconds) {
-    if (!first_frame_shown_ && shown_frame_.changed()) present();
+    // Nothing shown since the canvas opened: the first frame goes at once.
+    if (shown_frame_.must_show_all()) present();
     else request_present();
     js_sleep_until_woken(milliseconds);
     last_yield_ = emscripten_get_now();
