@@ -228,8 +228,7 @@ bool WindowHost::open(std::string& why) {
     // where SDL has no surface (surface_formats.h). The user's setting wins.
     setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
     drop_late_wakeup_errors_of_x11();
-    const bool started = init_sdl_without_compose_table();
-    if (!started) {
+    if (!init_sdl_without_compose_table()) {
         why = why_no_display(SDL_GetError());
         SDL_Quit();
         return false;
