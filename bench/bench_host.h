@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/devices/bios_keyboard.h"
-#include "platform/hosts/host.h"
+#include "platform/seam/host.h"
 
 namespace bench {
 

@@ -13,8 +13,8 @@
 
 #include "platform/frame/frame_compose.h"
 #include "platform/graphics.h"
-#include "platform/hosts/sdl/window_present.h"
-#include "platform/hosts/sdl/window_scaling.h"
+#include "platform/present/present.h"
+#include "platform/present/scaling.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/devices/mouse_driver.h"
 

@@ -13,7 +13,7 @@
 #include "platform/devices/mouse_driver.h"
 #include "platform/graphics.h"
 #include "platform/hosts/headless/script.h"
-#include "platform/hosts/host.h"
+#include "platform/seam/host.h"
 #include "platform/screen/framebuffer.h"
 #include "tests/program_invariants.h"
 

@@ -9,7 +9,7 @@ box and the "V" beside it (a 17 x 17 square), and lays it, scaled by whole
 pixels, on a tile of the title bar's own blue:
 
   packaging/icons/hicolor/SxS/apps/vovorev.png   S = 16 32 48 64 128 256
-  platform/hosts/sdl/window_icon.h               the window's own icon, 64 x 64
+  platform/present/program_icon.h               the window's own icon, 64 x 64
 
 16 px is the 32 px tile averaged two by two: the square does not fit whole.
 With --check nothing is written: the exit status is 1 when a committed file
@@ -25,7 +25,7 @@ import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ICON_DIR = os.path.join(ROOT, "packaging", "icons", "hicolor")
-HEADER = os.path.join(ROOT, "platform", "hosts", "sdl", "window_icon.h")
+HEADER = os.path.join(ROOT, "platform", "present", "program_icon.h")
 SIZES = (16, 32, 48, 64, 128, 256)
 WINDOW_ICON_SIZE = 64
 

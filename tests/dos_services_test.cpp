@@ -10,7 +10,7 @@
 #include "platform/devices/bios_keyboard.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
-#include "platform/hosts/host.h"
+#include "platform/seam/host.h"
 #include "platform/devices/mouse_driver.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
 #include "platform/devices/mouse_driver.h"
-#include "platform/hosts/headless/png_file.h"
+#include "platform/present/png_file.h"
 #include "tests/screen_helpers.h"
 
 namespace {

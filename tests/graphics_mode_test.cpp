@@ -6,7 +6,7 @@
 
 #include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
-#include "platform/hosts/host.h"
+#include "platform/seam/host.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/screen/framebuffer.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/frame/frame_changes.h"
-#include "platform/hosts/sdl/window_scaling.h"
+#include "platform/present/scaling.h"
 #include "tests/screen_helpers.h"
 
 namespace {

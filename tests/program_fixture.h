@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/hosts/host.h"
+#include "platform/seam/host.h"
 #include "tests/window_pixel_tables.h"
 
 namespace testing_program {

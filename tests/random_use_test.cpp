@@ -19,7 +19,7 @@
 #include "app/state.h"
 #include "platform/devices/bios_keyboard.h"
 #include "platform/devices/mouse_driver.h"
-#include "platform/hosts/host.h"
+#include "platform/seam/host.h"
 #include "platform/screen/framebuffer.h"
 #include "tests/malloc_hook.h"
 #include "tests/program_fixture.h"

@@ -2,18 +2,15 @@
 // mouse driver (0x33) and the BIOS keyboard (0x16), kbhit, getch and delay.
 // Every request that asks for input lets the host deliver input first, so
 // that what arrives is seen by the very request that waited for it.
-#include <cerrno>
-#include <termios.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
 #include "platform/devices/bios_keyboard.h"
 #include "platform/graphics.h"
-#include "platform/hosts/host.h"
+#include "platform/seam/host.h"
 #include "platform/devices/mouse_driver.h"
+#include "platform/system/system.h"
 
 namespace {
 
@@ -79,28 +76,6 @@ void keyboard_interrupt(WORDREGS& r) {
 // then the scan code, as the DOS run-time library does.
 int g_pending_scan = -1;
 
-// Before graphics (and after a failed start) keys come from the terminal:
-// one raw key from a terminal, else one byte; end of input counts as a key.
-int terminal_key() {
-    std::fflush(stdout);
-    termios saved{};
-    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (tty) {
-        termios raw = saved;
-        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    }
-    unsigned char byte = 0;
-    ssize_t got;
-    do {
-        got = read(STDIN_FILENO, &byte, 1);
-    } while (got < 0 && errno == EINTR);
-    if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    return got == 1 ? byte : EOF;
-}
-
 }  // namespace
 
 int int86(int intno, REGS* inregs, REGS* outregs) {
@@ -118,7 +93,7 @@ int kbhit() {
 }
 
 int getch() {
-    if (!platform::graphics_open() || platform::current_host() == nullptr) return terminal_key();
+    if (!platform::graphics_open() || platform::current_host() == nullptr) return platform::os::terminal_key();
     if (g_pending_scan >= 0) {
         const int scan = g_pending_scan;
         g_pending_scan = -1;

@@ -13,10 +13,6 @@
 // font 1 is then drawn in the bitmap font at its normal size.
 #include "platform/screen/stroked_font.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -26,6 +22,7 @@
 
 #include "platform/screen/bitmap_font.h"
 #include "platform/screen/graphics_state.h"
+#include "platform/system/system.h"
 
 namespace platform {
 
@@ -74,34 +71,6 @@ struct FontCache {
 FontCache& cache() {
     static FontCache c;
     return c;
-}
-
-// Reads a regular file of at most kMaxFileBytes. Anything else under the
-// font's name (a FIFO, a device, a folder) is refused without waiting: the
-// open does not block (O_NONBLOCK), and fstat tells what was opened before
-// anything is read from it. Plain POSIX reads, no C++ streams, which would
-// bring their locale machinery into the browser build.
-bool read_file(const std::string& path, std::string& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-              static_cast<std::uint64_t>(st.st_size) <= kMaxFileBytes;
-    out.clear();
-    char buffer[4096];
-    while (ok) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        out.append(buffer, static_cast<std::size_t>(got));
-        // The file may have grown since fstat.
-        if (out.size() > kMaxFileBytes) ok = false;
-    }
-    ::close(fd);
-    return ok;
 }
 
 std::vector<std::string> split_lines(std::string_view text) {
@@ -185,22 +154,13 @@ bool parse_font(std::string_view text, Font& font) {
 
 bool load_from(const std::string& path, Font& font) {
     std::string text;
-    return read_file(path, text) && parse_font(text, font);
+    return os::read_regular_file(path, kMaxFileBytes, text) && parse_font(text, font);
 }
 
 std::string in_folder(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
-    if (folder.back() == '/') return folder + name;
-    return folder + "/" + name;
-}
-
-std::string executable_folder() {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return "";
-    const std::string exe(path, static_cast<std::size_t>(n));
-    const std::size_t slash = exe.rfind('/');
-    return slash == std::string::npos ? "" : exe.substr(0, slash + 1);
+    if (folder.back() == os::kPathSeparator) return folder + name;
+    return folder + os::kPathSeparator + name;
 }
 
 // The places to look, in order: the folder given to initgraph (the current
@@ -209,12 +169,12 @@ std::string executable_folder() {
 // font folder.
 std::vector<std::string> candidates() {
     std::vector<std::string> paths{in_folder(cache().search_folder, kFontFile)};
-    const std::string exe = executable_folder();
+    const std::string exe = os::executable_folder();
     if (!exe.empty()) paths.push_back(in_folder(exe, kFontFile));
 #ifdef VOVOREV_DATA_FONT_DIR
     const std::string data = VOVOREV_DATA_FONT_DIR;
     if (!data.empty() && data.front() == '/') paths.push_back(in_folder(data, kFontFile));
-    else if (!exe.empty()) paths.push_back(in_folder(exe + data, kFontFile));
+    else if (!exe.empty()) paths.push_back(in_folder(in_folder(exe, data), kFontFile));
 #endif
 #ifdef VOVOREV_SYSTEM_FONT_DIR
     paths.push_back(in_folder(VOVOREV_SYSTEM_FONT_DIR, kFontFile));

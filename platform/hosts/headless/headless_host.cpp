@@ -11,9 +11,9 @@
 
 #include "platform/devices/bios_keyboard.h"
 #include "platform/screen/framebuffer.h"
-#include "platform/hosts/host.h"
+#include "platform/seam/host.h"
 #include "platform/devices/mouse_driver.h"
-#include "platform/hosts/headless/png_file.h"
+#include "platform/present/png_file.h"
 #include "platform/hosts/headless/script.h"
 
 namespace platform {

@@ -39,7 +39,7 @@
 #include "platform/frame/frame_changes.h"
 #include "platform/frame/frame_compose.h"
 #include "platform/screen/framebuffer.h"
-#include "platform/hosts/host.h"
+#include "platform/seam/host.h"
 #include "platform/hosts/web/built_in_font.h"
 #include "platform/screen/stroked_font.h"
 #include "platform/devices/mouse_driver.h"

@@ -9,8 +9,8 @@
 // renderer: it would probe OpenGL at start-up; elsewhere, as on Wayland,
 // SDL's surface over a texture); a present composes only the boxes drawn
 // since the last one and the pointer's span, compared with what the surface
-// shows (window_present.h). Settings: window_settings.h. Keys: sdl_keys.h.
-// Signals: quit_signals.h.
+// shows (platform/present/present.h). Settings: sdl_settings.h. Keys: sdl_keys.h.
+// Signals: sdl_quit_signals.h.
 //
 // Built as a module of its own (vovorev-window.so) that the program loads
 // only when it opens a window, so that a scripted run never loads SDL.
@@ -32,15 +32,15 @@
 #include "platform/devices/mouse_driver.h"
 #include "platform/frame/frame_changes.h"
 #include "platform/frame/frame_compose.h"
-#include "platform/hosts/headless/png_file.h"
-#include "platform/hosts/host.h"
-#include "platform/hosts/sdl/quit_signals.h"
+#include "platform/present/png_file.h"
+#include "platform/seam/host.h"
+#include "platform/hosts/sdl/sdl_quit_signals.h"
 #include "platform/hosts/sdl/sdl_keys.h"
-#include "platform/hosts/sdl/surface_formats.h"
-#include "platform/hosts/sdl/window_icon.h"
-#include "platform/hosts/sdl/window_present.h"
-#include "platform/hosts/sdl/window_scaling.h"
-#include "platform/hosts/sdl/window_settings.h"
+#include "platform/hosts/sdl/sdl_present.h"
+#include "platform/present/program_icon.h"
+#include "platform/present/present.h"
+#include "platform/present/scaling.h"
+#include "platform/hosts/sdl/sdl_settings.h"
 #include "platform/screen/framebuffer.h"
 
 namespace platform {
@@ -61,7 +61,7 @@ std::int64_t monotonic_us() {
 }
 
 // The icon the desktop shows for the window (task bar, switcher): the same
-// picture as the installed icons, from window_icon.h.
+// picture as the installed icons, from platform/present/program_icon.h.
 void set_window_icon(SDL_Window* window) {
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kWindowIconSize, kWindowIconSize, 32, SDL_PIXELFORMAT_ARGB8888);
     if (icon == nullptr) return;  // the window just keeps the desktop's default icon
@@ -215,7 +215,7 @@ bool WindowHost::open(std::string& why) {
     block_quit_signals();
 
     SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");  // Alt+F4 is the program's key
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");           // ours: quit_signals.h
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");           // ours: sdl_quit_signals.h
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");      // a demo has no reason to stop it
     // Only drivers that show something to a user. Left alone, SDL falls back
     // to its off-screen driver when there is no display, and the program
@@ -225,7 +225,7 @@ bool WindowHost::open(std::string& why) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("XDG_RUNTIME_DIR") != nullptr ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
     // TrueColor rather than DirectColor X visuals: a pixel then means the
     // same colour in every colormap, and one can be asked for (XAllocColor)
-    // where SDL has no surface (surface_formats.h). The user's setting wins.
+    // where SDL has no surface (sdl_present.h). The user's setting wins.
     setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
     drop_late_wakeup_errors_of_x11();
     if (!init_sdl_without_compose_table()) {
@@ -338,7 +338,7 @@ void WindowHost::present_failed(const std::string& why) {
 }
 
 // Windows that SDL has no surface for (8-bit and 30-bit X screens): the
-// whole frame goes to the window through Xlib; see surface_formats.h.
+// whole frame goes to the window through Xlib; see sdl_present.h.
 void WindowHost::present_without_surface() {
     std::string why;
     if (!x11_writer_.is_open() && !x11_writer_.open(window_, why)) return present_failed(why);
@@ -604,7 +604,7 @@ void WindowHost::toggle_fullscreen() {
 
 }  // namespace platform
 
-// What the program looks up after loading this module (select.cpp).
+// What the program looks up after loading this module (platform/start/host_select.cpp).
 extern "C" platform::Host* vovorev_window_host() {
     static platform::WindowHost host;
     return &host;

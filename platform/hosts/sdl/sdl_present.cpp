@@ -1,4 +1,4 @@
-#include "platform/hosts/sdl/surface_formats.h"
+#include "platform/hosts/sdl/sdl_present.h"
 
 #include <SDL_syswm.h>
 #include <dlfcn.h>

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/screen/framebuffer.h"
-#include "platform/hosts/host.h"
+#include "platform/seam/host.h"
 
 namespace platform {
 

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/hosts/sdl/window_scaling.h"
+#include "platform/present/scaling.h"
 #include "platform/screen/pixel_box.h"
 
 namespace platform {

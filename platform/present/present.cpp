@@ -1,5 +1,5 @@
 // Composing the screen into a window's pixels, whole or box by box.
-#include "platform/hosts/sdl/window_present.h"
+#include "platform/present/present.h"
 
 #include <algorithm>
 #include <cstring>

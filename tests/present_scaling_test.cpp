@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/frame/frame_changes.h"
-#include "platform/hosts/sdl/window_scaling.h"
+#include "platform/present/scaling.h"
 
 using platform::changed_box;
 using platform::kScreenHeight;

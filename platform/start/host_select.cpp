@@ -10,16 +10,12 @@
 // executable, which exports them.
 #include <cstdlib>
 
-#include "platform/hosts/host.h"
-#include "platform/hosts/run_settings.h"
-
-#ifndef __EMSCRIPTEN__
-#include <dlfcn.h>
-#include <unistd.h>
+#include "platform/seam/host.h"
+#include "platform/seam/run_settings.h"
 
 #include <string>
-#include <vector>
-#endif
+
+#include "platform/system/system.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // SDL, in the window module, talks to D-Bus (input methods, screen saver)
@@ -49,39 +45,34 @@ private:
     std::string why_;
 };
 
-std::string executable_folder() {
-    std::vector<char> path(4096);
-    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (n <= 0) return ".";
-    std::string p(path.data(), static_cast<std::size_t>(n));
-    const std::size_t slash = p.rfind('/');
-    return slash == std::string::npos ? "." : p.substr(0, slash == 0 ? 1 : slash);
-}
-
 }  // namespace
 
 Host* make_window_host() {
-    const std::string folder = executable_folder();
-    const std::string candidates[] = {folder + "/" + kWindowModule,
-                                      folder + "/" VOVOREV_WINDOW_MODULE_DIR "/" + kWindowModule};
+    std::string folder = os::executable_folder();
+    if (folder.empty()) folder.push_back('.');
+    folder += os::kPathSeparator;
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) about chains of
+    // operator+ on strings.
+    std::string beside = folder;
+    beside += kWindowModule;
+    std::string installed = folder;
+    installed += VOVOREV_WINDOW_MODULE_DIR;
+    installed += os::kPathSeparator;
+    installed += kWindowModule;
+    const std::string candidates[] = {beside, installed};
     // The first that exists is the one; if none does, the installed place
     // is the one named.
     const std::string* chosen = &candidates[1];
     for (const std::string& c : candidates)
-        if (access(c.c_str(), F_OK) == 0) {
+        if (os::path_exists(c)) {
             chosen = &c;
             break;
         }
-    // Lazy binding, as for a library the program were linked with: SDL and
-    // the dozens of libraries it brings are not bound whole before use.
-    void* module = dlopen(chosen->c_str(), RTLD_LAZY | RTLD_LOCAL);
-    const char* error = module == nullptr ? dlerror() : nullptr;
+    std::string why;
     using Entry = Host* (*)();
-    Entry entry = module != nullptr ? reinterpret_cast<Entry>(dlsym(module, "vovorev_window_host")) : nullptr;
-    if (module != nullptr && entry == nullptr) error = dlerror();
+    auto entry = reinterpret_cast<Entry>(os::load_module_symbol(*chosen, "vovorev_window_host", why));
     if (entry == nullptr) {
-        static UnavailableHost unavailable("the window module " + *chosen + " could not be loaded (" +
-                                           (error != nullptr ? error : "no reason given") + ")");
+        static UnavailableHost unavailable("the window module " + *chosen + " could not be loaded (" + why + ")");
         return &unavailable;
     }
     return entry();

@@ -1,10 +1,10 @@
-#include "platform/hosts/command_line.h"
+#include "platform/start/command_line.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/hosts/run_settings.h"
+#include "platform/seam/run_settings.h"
 
 #ifndef VOVOREV_VERSION
 #define VOVOREV_VERSION "unknown"

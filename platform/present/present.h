@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/hosts/sdl/window_scaling.h"
+#include "platform/present/scaling.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/pixel_box.h"
 

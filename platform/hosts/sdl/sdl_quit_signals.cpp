@@ -2,7 +2,7 @@
 // error filter. They exist because of how the window host sleeps: in
 // SDL_WaitEvent, which only an event ends; and because a quit event
 // helps only a main thread that reads events.
-#include "platform/hosts/sdl/quit_signals.h"
+#include "platform/hosts/sdl/sdl_quit_signals.h"
 
 #include <SDL.h>
 #include <dlfcn.h>

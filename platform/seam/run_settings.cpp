@@ -1,4 +1,4 @@
-#include "platform/hosts/run_settings.h"
+#include "platform/seam/run_settings.h"
 
 #include <cstdlib>
 #include <map>

@@ -1,10 +1,10 @@
-#include "platform/hosts/sdl/window_settings.h"
+#include "platform/hosts/sdl/sdl_settings.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/hosts/run_settings.h"
-#include "platform/hosts/sdl/window_scaling.h"
+#include "platform/seam/run_settings.h"
+#include "platform/present/scaling.h"
 
 namespace platform {
 

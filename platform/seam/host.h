@@ -39,7 +39,7 @@ Host* current_host();
 void set_host(Host* host);
 // The host that initgraph opens when none is in charge yet: headless when
 // VOVOREV_SCRIPT names a script, else the platform's default (window or
-// browser). Defined by the executable (platform/hosts/select.cpp); tests and
+// browser). Defined by the executable (platform/start/host_select.cpp); tests and
 // benchmarks put their own fake in charge instead.
 Host* make_default_host();
 

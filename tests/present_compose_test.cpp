@@ -12,8 +12,8 @@
 #include "platform/frame/frame_changes.h"
 #include "platform/frame/frame_compose.h"
 #include "platform/graphics.h"
-#include "platform/hosts/sdl/window_present.h"
-#include "platform/hosts/sdl/window_scaling.h"
+#include "platform/present/present.h"
+#include "platform/present/scaling.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/graphics_state.h"
 

@@ -1,7 +1,7 @@
 // The executable's entry point: the command line first (--help, --version,
 // the options that stand for settings), then the program's own main, which
 // knows nothing of options or hosts (app/main.cpp, compiled as program_main).
-#include "platform/hosts/command_line.h"
+#include "platform/start/command_line.h"
 
 int program_main();
 

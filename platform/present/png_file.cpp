@@ -1,5 +1,5 @@
 // The screen as a PNG file: 640 x 480, 8-bit RGB, palette colours, no pointer.
-#include "platform/hosts/headless/png_file.h"
+#include "platform/present/png_file.h"
 
 #include <png.h>
 

@@ -5,7 +5,7 @@
 #include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
 #include "platform/screen/graphics_state.h"
-#include "platform/hosts/host.h"
+#include "platform/seam/host.h"
 
 using platform::graphics_state;
 

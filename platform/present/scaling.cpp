@@ -3,7 +3,7 @@
 // One rule maps both ways: window pixel d of a picture `size` pixels long
 // shows screen pixel floor(d * screen / size). The first window pixel that
 // shows screen pixel s is therefore ceil(s * size / screen).
-#include "platform/hosts/sdl/window_scaling.h"
+#include "platform/present/scaling.h"
 
 #include <algorithm>
 #include <cstring>
