@@ -918,7 +918,7 @@ const std::uint8_t* bitmap_glyph(unsigned char code) {
 
 int bitmap_text(int x, int y, const char* text, std::uint8_t colour) {
     if (text == nullptr) return 0;
-    Framebuffer& fb = screen();
+    Framebuffer::Plotter pixels(screen());
     long long pen = x;  // a long text far to the right must not overflow
     int advance = 0;
     for (const char* p = text; *p != '\0'; ++p, pen += kBitmapCell, advance += kBitmapCell) {
@@ -927,7 +927,7 @@ int bitmap_text(int x, int y, const char* text, std::uint8_t colour) {
         const std::uint8_t* rows = bitmap_glyph(static_cast<unsigned char>(*p));
         for (int r = 0; r < kBitmapCell; ++r)
             for (int c = 0; c < kBitmapCell; ++c)
-                if (rows[r] & (0x80 >> c)) fb.plot(int(pen) + c, y + r, colour);
+                if (rows[r] & (0x80 >> c)) pixels.plot(int(pen) + c, y + r, colour);
     }
     return advance;
 }

@@ -12,28 +12,43 @@ namespace platform {
 
 namespace {
 
-using Wide = __int128;  // products of two full-range int differences fit
-
 // Walks a line along its major axis. `major` and `minor` are the start,
-// `length` (>= 1) and `rise` (>= 0) the distances, `step` the minor
-// direction. The minor coordinate of step i is start + round(i * rise /
+// `length` (>= 1) and `rise` (0 <= rise <= length) the distances, `step` the
+// minor direction. The minor coordinate of step i is start + round(i * rise /
 // length), halves rounded away from the start, which is exactly what the
 // usual error-accumulating walk gives. Only the steps whose major
 // coordinate lies on the screen are visited, so a line across the whole
 // int range costs no more than one across the screen.
+//
+// The offset round(i * rise / length) = floor((2 i rise + length) / (2
+// length)) is found once, exactly, for the first step visited, and then
+// carried from step to step with its remainder: each step adds 2 rise < 2
+// length to the numerator, so the offset grows by at most one. Everything
+// fits 64 bits: the distances are below 2^32, the first step visited below
+// 2^31 (it is where a start at INT_MIN reaches 0), so i * rise < 2^63.
 template <typename Plot>
 void walk(std::int64_t major, std::int64_t minor, std::int64_t length, std::int64_t rise,
           int step, std::int64_t major_limit, Plot plot) {
     const std::int64_t first = std::max<std::int64_t>(0, -major);
     const std::int64_t last = std::min<std::int64_t>(length, major_limit - 1 - major);
+    if (first > last) return;
+    const std::int64_t twice_length = 2 * length;
+    const std::int64_t product = first * rise;
+    // 2 * product + length over 2 * length, as whole lengths and the rest.
+    const std::int64_t rest = 2 * (product % length) + length;
+    std::int64_t offset = product / length + rest / twice_length;
+    std::int64_t remainder = rest % twice_length;
     for (std::int64_t i = first; i <= last; ++i) {
-        const Wide offset = (Wide(2) * i * rise + length) / (Wide(2) * length);
-        const Wide m = Wide(minor) + (step < 0 ? -offset : offset);
-        plot(major + i, m);
+        plot(major + i, minor + (step < 0 ? -offset : offset));
+        remainder += 2 * rise;
+        if (remainder >= twice_length) {
+            remainder -= twice_length;
+            ++offset;
+        }
     }
 }
 
-bool on_screen(Wide x, Wide y) {
+bool on_screen(std::int64_t x, std::int64_t y) {
     return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
 }
 
@@ -41,10 +56,11 @@ bool on_screen(Wide x, Wide y) {
 
 void draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     Framebuffer& fb = screen();
+    Framebuffer::Plotter pixels(fb);
     const std::int64_t dx = std::int64_t(x2) - x1;
     const std::int64_t dy = std::int64_t(y2) - y1;
     if (dx == 0 && dy == 0) {
-        fb.plot(x1, y1, colour);
+        pixels.plot(x1, y1, colour);
         return;
     }
     // Always walk from the lower major coordinate, so a line and its
@@ -56,8 +72,8 @@ void draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
         }
         const std::int64_t rise = std::int64_t(y2) - y1;
         walk(x1, y1, std::int64_t(x2) - x1, rise < 0 ? -rise : rise, rise < 0 ? -1 : 1,
-             kScreenWidth, [&](std::int64_t x, Wide y) {
-                 if (on_screen(x, y)) fb.plot(int(x), int(y), colour);
+             kScreenWidth, [&](std::int64_t x, std::int64_t y) {
+                 if (on_screen(x, y)) pixels.plot(int(x), int(y), colour);
              });
     } else {
         if (dy < 0) {
@@ -66,8 +82,8 @@ void draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
         }
         const std::int64_t rise = std::int64_t(x2) - x1;
         walk(y1, x1, std::int64_t(y2) - y1, rise < 0 ? -rise : rise, rise < 0 ? -1 : 1,
-             kScreenHeight, [&](std::int64_t y, Wide x) {
-                 if (on_screen(x, y)) fb.plot(int(x), int(y), colour);
+             kScreenHeight, [&](std::int64_t y, std::int64_t x) {
+                 if (on_screen(x, y)) pixels.plot(int(x), int(y), colour);
              });
     }
 }

@@ -91,8 +91,13 @@ void Framebuffer::fill(int left, int top, int right, int bottom, std::uint8_t co
     right = std::min(right, kScreenWidth - 1);
     bottom = std::min(bottom, kScreenHeight - 1);
     if (left > right || top > bottom) return;
-    for (int y = top; y <= bottom; ++y)
-        std::memset(&pixels_[y][left], colour & 15, static_cast<std::size_t>(right - left + 1));
+    const std::size_t width = static_cast<std::size_t>(right - left + 1);
+    if (width == kScreenWidth) {
+        // Whole rows lie one after the other: one block.
+        std::memset(pixels_[top], colour & 15, width * static_cast<std::size_t>(bottom - top + 1));
+    } else {
+        for (int y = top; y <= bottom; ++y) std::memset(&pixels_[y][left], colour & 15, width);
+    }
     note_write({left, top, right + 1, bottom + 1});
 }
 

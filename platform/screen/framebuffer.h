@@ -5,6 +5,7 @@
 // present).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -62,6 +63,36 @@ public:
     void clear(std::uint8_t colour = 0);
 
     const std::uint8_t* row(int y) const { return pixels_[y]; }
+
+    // Pixels plotted one by one (a line, a glyph) that record one changed
+    // box for the whole run, when the run ends, instead of one box each:
+    // joining a box a pixel costs more than writing the pixel.
+    class Plotter {
+    public:
+        explicit Plotter(Framebuffer& fb) : fb_(fb) {}
+        Plotter(const Plotter&) = delete;
+        Plotter& operator=(const Plotter&) = delete;
+        ~Plotter() {
+            if (!box_.empty()) fb_.note_write(box_);
+        }
+        // Coordinates off the screen are ignored, as by plot().
+        void plot(int x, int y, std::uint8_t colour) {
+            if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
+            fb_.pixels_[y][x] = colour & 15;
+            if (box_.empty()) {
+                box_ = {x, y, x + 1, y + 1};
+                return;
+            }
+            box_.left = std::min(box_.left, x);
+            box_.top = std::min(box_.top, y);
+            box_.right = std::max(box_.right, x + 1);
+            box_.bottom = std::max(box_.bottom, y + 1);
+        }
+
+    private:
+        Framebuffer& fb_;
+        PixelBox box_;
+    };
     // Row y for writing its columns first_col .. end_col - 1 (on the screen).
     std::uint8_t* row_for_writing(int y, int first_col, int end_col) {
         note_write({first_col, y, end_col, y + 1});

@@ -8,6 +8,7 @@
 // so that its restore does nothing instead of reading a size from it.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <unordered_set>
 
 #include "platform/screen/framebuffer.h"
@@ -73,14 +74,20 @@ void getimage(int left, int top, int right, int bottom, void* buffer) {
     const std::int64_t h = std::int64_t(bottom) - top + 1;
     write_u16(out, w);
     write_u16(out + 2, h);
+    // Row by row: the part on the screen copied, the rest (off the screen)
+    // saved as 0.
     std::uint8_t* pixel = out + kHeaderBytes;
-    for (std::int64_t row = 0; row < h; ++row) {
+    const std::int64_t first_col = std::clamp<std::int64_t>(-std::int64_t(left), 0, w);
+    const std::int64_t end_col = std::clamp<std::int64_t>(platform::kScreenWidth - std::int64_t(left), first_col, w);
+    for (std::int64_t row = 0; row < h; ++row, pixel += w) {
         const std::int64_t y = top + row;
-        for (std::int64_t col = 0; col < w; ++col) {
-            const std::int64_t x = left + col;
-            const bool on_screen = x >= 0 && x < platform::kScreenWidth && y >= 0 && y < platform::kScreenHeight;
-            *pixel++ = on_screen ? fb.at(int(x), int(y)) : 0;
+        if (y < 0 || y >= platform::kScreenHeight || first_col == end_col) {
+            std::memset(pixel, 0, std::size_t(w));
+            continue;
         }
+        std::memset(pixel, 0, std::size_t(first_col));
+        std::memcpy(pixel + first_col, fb.row(int(y)) + (left + first_col), std::size_t(end_col - first_col));
+        std::memset(pixel + end_col, 0, std::size_t(w - end_col));
     }
 }
 

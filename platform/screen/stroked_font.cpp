@@ -190,8 +190,10 @@ bool try_load() {
     return !c.built_in.empty() && parse_font(c.built_in, c.font);
 }
 
-// round(num / den) with halves away from zero; den > 0.
-__int128 rounded_div(__int128 num, __int128 den) {
+// round(num / den) with halves away from zero; den > 0. Wide enough for
+// any product of an int scale and a text's length in glyph units: only
+// magnifications and texts far beyond any screen need it.
+__int128 rounded_div_wide(__int128 num, __int128 den) {
     return num >= 0 ? (2 * num + den) / (2 * den) : -((-2 * num + den) / (2 * den));
 }
 
@@ -235,6 +237,20 @@ void stroked_font_set_search_folder(const std::string& folder) {
     if (c.state == Load::failed) c.state = Load::not_tried;
 }
 
+int stroked_coordinate(int origin, std::int64_t units, int mul, int div) {
+    // In 64 bits whenever the doubled product fits, as it does for every
+    // text on a screen: a division a vertex in hardware, not in software.
+    const std::int64_t den = std::int64_t(kScaleDen) * div;
+    std::int64_t num = 0, twice = 0;
+    if (!__builtin_mul_overflow(units, std::int64_t(kScaleNum) * mul, &num) && !__builtin_mul_overflow(num, 2, &twice) &&
+        twice < INT64_MAX - den && twice > -(INT64_MAX - den)) {
+        const std::int64_t q = twice >= 0 ? (twice + den) / (2 * den) : -((-twice + den) / (2 * den));
+        // |q| < 2^62, so the sum cannot overflow.
+        return static_cast<int>(std::clamp<std::int64_t>(origin + q, INT_MIN, INT_MAX));
+    }
+    return clamp_to_int(origin + rounded_div_wide(__int128(units) * kScaleNum * mul, __int128(den)));
+}
+
 int stroked_text(int x, int y, const char* text, int mx, int dx, int my, int dy, int colour) {
     if (text == nullptr) return 0;
     const std::uint8_t ink = static_cast<std::uint8_t>(colour & 15);
@@ -242,12 +258,12 @@ int stroked_text(int x, int y, const char* text, int mx, int dx, int my, int dy,
     if (dx <= 0 || dy <= 0) mx = dx = my = dy = 1;
 
     const Font& font = cache().font;
-    const __int128 den_x = __int128(kScaleDen) * dx;
-    const __int128 den_y = __int128(kScaleDen) * dy;
-    auto px = [&](__int128 units) { return clamp_to_int(x + rounded_div(units * kScaleNum * mx, den_x)); };
-    auto py = [&](int hy) { return clamp_to_int(y + rounded_div(__int128(hy - kCapLine) * kScaleNum * my, den_y)); };
+    auto px = [&](std::int64_t units) { return stroked_coordinate(x, units, mx, dx); };
+    auto py = [&](int hy) { return stroked_coordinate(y, hy - kCapLine, my, dy); };
 
-    __int128 pen = 0;  // Hershey units from x to the current glyph's left bound
+    // Hershey units from x to the current glyph's left bound: a glyph is
+    // under 100 units wide, so no text that fits in memory overflows it.
+    std::int64_t pen = 0;
     for (const char* p = text; *p != '\0'; ++p) {
         const int code = static_cast<unsigned char>(*p);
         if (code < kFirstCode || code >= kFirstCode + kGlyphCount) continue;
@@ -273,7 +289,7 @@ int stroked_text(int x, int y, const char* text, int mx, int dx, int my, int dy,
         }
         pen += glyph.right - glyph.left;
     }
-    return clamp_to_int(rounded_div(pen * kScaleNum * mx, den_x));
+    return stroked_coordinate(0, pen, mx, dx);
 }
 
 }  // namespace platform

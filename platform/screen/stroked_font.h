@@ -2,6 +2,7 @@
 // time, drawn as one-pixel line segments.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,9 @@ void stroked_font_set_built_in(std::string_view text);
 // Draws `text` with (x, y) the top left of its cell, scaled by mx/dx wide
 // and my/dy high, in `colour`. Returns the advance in pixels.
 int stroked_text(int x, int y, const char* text, int mx, int dx, int my, int dy, int colour);
+// Where a glyph coordinate lands: origin + units * 9/10 * mul / div pixels
+// (div > 0), rounded to the nearest pixel with halves away from zero and
+// clamped to the int range. stroked_text places every vertex with it.
+int stroked_coordinate(int origin, std::int64_t units, int mul, int div);
 
 }  // namespace platform
