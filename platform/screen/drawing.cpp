@@ -33,11 +33,16 @@ void walk(std::int64_t major, std::int64_t minor, std::int64_t length, std::int6
     const std::int64_t last = std::min<std::int64_t>(length, major_limit - 1 - major);
     if (first > last) return;
     const std::int64_t twice_length = 2 * length;
-    const std::int64_t product = first * rise;
-    // 2 * product + length over 2 * length, as whole lengths and the rest.
-    const std::int64_t rest = 2 * (product % length) + length;
-    std::int64_t offset = product / length + rest / twice_length;
-    std::int64_t remainder = rest % twice_length;
+    // Step 0 has offset 0 and the remainder length: no division for a line
+    // that starts on the screen.
+    std::int64_t offset = 0, remainder = length;
+    if (first > 0) {
+        // 2 * first * rise + length over 2 * length, as whole lengths and the rest.
+        const std::int64_t product = first * rise;
+        const std::int64_t rest = 2 * (product % length) + length;
+        offset = product / length + rest / twice_length;
+        remainder = rest % twice_length;
+    }
     for (std::int64_t i = first; i <= last; ++i) {
         plot(major + i, minor + (step < 0 ? -offset : offset));
         remainder += 2 * rise;
@@ -55,8 +60,11 @@ bool on_screen(std::int64_t x, std::int64_t y) {
 }  // namespace
 
 void draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
-    Framebuffer& fb = screen();
-    Framebuffer::Plotter pixels(fb);
+    Framebuffer::Plotter pixels(screen());
+    draw_line(pixels, x1, y1, x2, y2, colour);
+}
+
+void draw_line(Framebuffer::Plotter& pixels, int x1, int y1, int x2, int y2, std::uint8_t colour) {
     const std::int64_t dx = std::int64_t(x2) - x1;
     const std::int64_t dy = std::int64_t(y2) - y1;
     if (dx == 0 && dy == 0) {

@@ -39,6 +39,11 @@ bool holds(const PixelBox& outer, const PixelBox& inner) {
            outer.bottom >= inner.bottom;
 }
 
+// One row of a fill. Out of line so that the compiler, which knows a row is
+// at most 640 bytes, does not inline the fill as a string store: on this
+// machine's processors the library's vector stores are faster at that size.
+[[gnu::noinline]] void set_bytes(std::uint8_t* p, std::uint8_t value, std::size_t n) { std::memset(p, value, n); }
+
 long long area(const PixelBox& b) { return static_cast<long long>(b.right - b.left) * (b.bottom - b.top); }
 
 }  // namespace
@@ -96,7 +101,7 @@ void Framebuffer::fill(int left, int top, int right, int bottom, std::uint8_t co
         // Whole rows lie one after the other: one block.
         std::memset(pixels_[top], colour & 15, width * static_cast<std::size_t>(bottom - top + 1));
     } else {
-        for (int y = top; y <= bottom; ++y) std::memset(&pixels_[y][left], colour & 15, width);
+        for (int y = top; y <= bottom; ++y) set_bytes(&pixels_[y][left], colour & 15, width);
     }
     note_write({left, top, right + 1, bottom + 1});
 }

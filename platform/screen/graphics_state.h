@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/screen/framebuffer.h"
+
 namespace platform {
 
 struct GraphicsState {
@@ -28,6 +30,9 @@ void reset_drawing_state();
 // One-pixel line in `colour`, both ends drawn, clipped to the screen; any
 // int coordinates are safe.
 void draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour);
+// The same line into a run of pixels that records one changed box for all
+// its lines (the strokes of a text).
+void draw_line(Framebuffer::Plotter& pixels, int x1, int y1, int x2, int y2, std::uint8_t colour);
 
 // The folder given to initgraph ("" is the current directory): searched
 // first for the stroked font. Changing it forgets a failed earlier search.

@@ -264,6 +264,7 @@ int stroked_text(int x, int y, const char* text, int mx, int dx, int my, int dy,
     // Hershey units from x to the current glyph's left bound: a glyph is
     // under 100 units wide, so no text that fits in memory overflows it.
     std::int64_t pen = 0;
+    Framebuffer::Plotter pixels(screen());  // one changed box for the whole text
     for (const char* p = text; *p != '\0'; ++p) {
         const int code = static_cast<unsigned char>(*p);
         if (code < kFirstCode || code >= kFirstCode + kGlyphCount) continue;
@@ -275,14 +276,14 @@ int stroked_text(int x, int y, const char* text, int mx, int dx, int my, int dy,
         for (std::size_t i = 0; i <= glyph.count; ++i) {
             const bool end = i == glyph.count || font.vertices[glyph.first + i].pen_up;
             if (end) {
-                if (stroke == 1) draw_line(last_x, last_y, last_x, last_y, ink);
+                if (stroke == 1) draw_line(pixels, last_x, last_y, last_x, last_y, ink);
                 stroke = 0;
                 continue;
             }
             const Vertex& v = font.vertices[glyph.first + i];
             const int vx = px(pen + v.x - glyph.left);
             const int vy = py(v.y);
-            if (stroke > 0) draw_line(last_x, last_y, vx, vy, ink);
+            if (stroke > 0) draw_line(pixels, last_x, last_y, vx, vy, ink);
             ++stroke;
             last_x = vx;
             last_y = vy;
