@@ -45,7 +45,6 @@ void MouseDriver::reset() {
     std::fill(std::begin(presses_), std::end(presses_), Counted{});
     std::fill(std::begin(releases_), std::end(releases_), Counted{});
     ++pointer_generation_;
-    ++reset_generation_;
 }
 
 void MouseDriver::show() {

@@ -47,7 +47,6 @@ public:
     // (visibility, position while visible).
     std::uint64_t pointer_generation() const { return pointer_generation_; }
     // Bumped by every reset, which moves the pointer to the centre.
-    std::uint64_t reset_generation() const { return reset_generation_; }
 
 private:
     int x_ = 320, y_ = 240;
@@ -56,7 +55,6 @@ private:
     Counted presses_[kButtons] = {};
     Counted releases_[kButtons] = {};
     std::uint64_t pointer_generation_ = 0;
-    std::uint64_t reset_generation_ = 0;
 };
 
 MouseDriver& mouse();

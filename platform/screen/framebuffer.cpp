@@ -72,12 +72,6 @@ void DirtyBoxes::add(PixelBox box) {
     }
 }
 
-PixelBox DirtyBoxes::bounds() const {
-    PixelBox all;
-    for (const PixelBox& b : *this) all = box_union(all, b);
-    return all;
-}
-
 void Framebuffer::plot(int x, int y, std::uint8_t colour) {
     if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
     pixels_[y][x] = colour & 15;

@@ -37,8 +37,6 @@ public:
     int size() const { return count_; }
     const PixelBox* begin() const { return boxes_.data(); }
     const PixelBox* end() const { return boxes_.data() + count_; }
-    // The smallest box holding them all.
-    PixelBox bounds() const;
 
 private:
     std::array<PixelBox, kMaxBoxes> boxes_{};
@@ -71,8 +69,6 @@ public:
     // Grows by one on every write; a host compares it with the generation
     // it presented last.
     std::uint64_t generation() const { return generation_; }
-    // What was drawn since the last take_dirty().
-    const DirtyBoxes& dirty() const { return dirty_; }
     // Hands the drawn boxes over and starts recording anew (a host does
     // this when it presents).
     DirtyBoxes take_dirty() {

@@ -163,10 +163,7 @@ std::string in_folder(const std::string& folder, const std::string& name) {
     return folder + os::kPathSeparator + name;
 }
 
-// The places to look, in order: the folder given to initgraph (the current
-// directory when it was ""), beside the executable, the installed program's
-// data folder (relative to the executable's unless absolute), the system
-// font folder.
+// The places to look, in the order stroked_font.h gives.
 std::vector<std::string> candidates() {
     std::vector<std::string> paths{in_folder(cache().search_folder, kFontFile)};
     const std::string exe = os::executable_folder();
