@@ -2,6 +2,7 @@
 // depth, a main thread that cannot read its events, a trace file that
 // cannot be written.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,8 +131,11 @@ TEST_F(XQuit, SigtermEndsTheProgramWhileItsMainThreadIsBlocked) {
         program->xdotool(moves);
     }
     ASSERT_EQ(main_thread_syscall(program->pid()), kWrite) << "the main thread is blocked writing the trace";
-    std::this_thread::sleep_for(100ms);
-    ASSERT_EQ(main_thread_syscall(program->pid()), kWrite) << "and stays so";
+    // Blocked for good, not caught in passing: the pipe holds all it can,
+    // and nobody reads it.
+    int queued = 0;
+    ASSERT_EQ(ioctl(reader, FIONREAD, &queued), 0);
+    EXPECT_EQ(queued, fcntl(reader, F_GETPIPE_SZ)) << "the trace's pipe is full";
 
     kill(program->pid(), SIGTERM);
     EXPECT_EQ(program->wait_exit(kGuard), 0);
