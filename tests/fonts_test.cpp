@@ -79,7 +79,7 @@ protected:
     }
 
     std::string write_file(const std::string& name, const std::string& contents) {
-        const std::string path = dir_ + "_" + name;
+        std::string path = dir_ + "_" + name;
         std::ofstream(path, std::ios::binary) << contents;
         files_.push_back(path);
         return path;
