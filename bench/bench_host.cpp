@@ -4,7 +4,7 @@
 
 namespace bench {
 
-void BenchHost::poll(bool /*waiting*/) {
+bool BenchHost::poll(bool /*waiting*/) {
     // Never blocks: what is measured is the program's own work per request.
     ++polls_;
     if (polls_ == start_at_) started_ = Clock::now();
@@ -13,6 +13,7 @@ void BenchHost::poll(bool /*waiting*/) {
         stopped_ = Clock::now();
         throw RunStopped{};
     }
+    return false;
 }
 
 void BenchHost::arm(long start_at, long stop_at) {

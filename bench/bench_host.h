@@ -21,7 +21,7 @@ class BenchHost : public platform::Host {
 public:
     using Clock = std::chrono::steady_clock;
 
-    void poll(bool waiting) override;
+    bool poll(bool waiting) override;
 
     // Counts requests anew. The stopwatch starts at request `start_at` and
     // stops at request `stop_at`, which throws RunStopped; 0 means never.

@@ -23,19 +23,24 @@ namespace {
 
 struct ScriptOver {};
 
-class ScriptHost : public platform::Host {
+class ScriptHost : public platform::Host, public platform::script::Run {
 public:
     std::vector<platform::script::Step> steps;
     std::size_t next = 0;
 
     bool open(std::string&) override { return true; }
-    void poll(bool waiting) override {
-        if (!waiting) return;
+    bool poll(bool waiting) override {
+        if (!waiting) return false;
         check_rest();
         if (next == steps.size()) throw ScriptOver{};
-        for (const platform::script::Command& c : steps[next++].commands) apply(c);
-        platform::restart_idle_count();
+        const platform::script::Step& step = steps[next++];
+        for (const platform::script::Command& c : step.commands) c.apply(step.line, *this);
+        return true;
     }
+    // A failed expectation is no fault of the program's; no files from a
+    // fuzz run.
+    void fail(int, const std::string&) override {}
+    bool writes_files() const override { return false; }
     // delay() takes no time.
 
 private:
@@ -45,19 +50,6 @@ private:
         if (!problem.empty()) {
             std::fprintf(stderr, "at rest: %s\n", problem.c_str());
             std::abort();
-        }
-    }
-    static void apply(const platform::script::Command& c) {
-        using platform::script::Action;
-        switch (c.action) {
-            case Action::move: platform::mouse().host_move(c.x, c.y); break;
-            case Action::button_down: platform::mouse().host_button(0, true); break;
-            case Action::button_up: platform::mouse().host_button(0, false); break;
-            case Action::key:
-                if (!c.key_stores_nothing) platform::keyboard().push(c.key);
-                break;
-            case Action::snap: break;  // no files from a fuzz run
-            case Action::expect: (void)platform::screen().at(c.x, c.y); break;
         }
     }
 };

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         must(s.line >= line && !s.commands.empty());
         line = s.line;
         for (const platform::script::Command& c : s.commands) {
-            must(c.x >= 0 && c.x < 640 && c.y >= 0 && c.y < 480 && c.colour >= 0 && c.colour < 16);
+            must(c.x >= 0 && c.x < 640 && c.y >= 0 && c.y < 480 && c.colour < 16);
+            must(c.event.x >= 0 && c.event.x < 640 && c.event.y >= 0 && c.event.y < 480);
             must(c.file.find('\0') == std::string::npos);
         }
     }

@@ -21,15 +21,16 @@ using namespace platform;
 // only when the program waits if `only_when_waiting`.
 class RecordingHost : public Host {
 public:
-    void poll(bool waiting) override {
+    bool poll(bool waiting) override {
         ++polls;
         if (waiting) ++waiting_polls;
         if ((waiting || !only_when_waiting) && !actions.empty()) {
             auto action = std::move(actions.front());
             actions.pop_front();
             action();
-            if (waiting) restart_idle_count();
+            return waiting;
         }
+        return false;
     }
     void wait(unsigned milliseconds) override { waited += milliseconds; }
     void pointer_reset(int x, int y) override {

@@ -8,14 +8,14 @@
 
 namespace testing_program {
 
-void FakeHost::poll(bool waiting) {
+bool FakeHost::poll(bool waiting) {
     ++polls;
-    if (!waiting) return;
+    if (!waiting) return false;
     if (steps.empty()) throw ProgramIdle{};
     auto step = std::move(steps.front());
     steps.pop_front();
     step();
-    platform::restart_idle_count();
+    return true;
 }
 
 void FakeHost::wait(unsigned milliseconds) {

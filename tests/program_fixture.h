@@ -22,7 +22,7 @@ struct ProgramIdle {};
 
 class FakeHost : public platform::Host {
 public:
-    void poll(bool waiting) override;
+    bool poll(bool waiting) override;
     void wait(unsigned milliseconds) override;
 
     std::deque<std::function<void()>> steps;  // applied one per wait for input

@@ -19,16 +19,26 @@ std::string describe(const std::vector<Step>& steps) {
         for (std::size_t i = 0; i < s.commands.size(); ++i) {
             const Command& c = s.commands[i];
             if (i) out << "|";
-            switch (c.action) {
-                case Action::move: out << "move " << c.x << " " << c.y; break;
-                case Action::button_down: out << "down"; break;
-                case Action::button_up: out << "up"; break;
-                case Action::key:
-                    if (c.key_stores_nothing) out << "key nothing";
-                    else out << "key " << int(c.key.scan) << "/" << int(c.key.chr);
-                    break;
-                case Action::snap: out << "snap " << c.file; break;
-                case Action::expect: out << "expect " << c.x << " " << c.y << " " << c.colour; break;
+            const std::string_view name = c.kind->name;
+            const platform::input::Event& e = c.event;
+            if (name == "move") {
+                out << "move " << e.x << " " << e.y;
+            } else if (name == "down" || name == "up") {
+                // Both are the left button's, and say which way by their event.
+                EXPECT_EQ(e.kind, platform::input::Kind::button);
+                EXPECT_EQ(e.button, 0);
+                out << (e.down ? "down" : "up");
+            } else if (name == "key") {
+                platform::Keystroke k{};
+                if (e.kind == platform::input::Kind::scan_code) k = {e.scan, 0};
+                if (e.kind == platform::input::Kind::key && !platform::bios_keystroke(e.key, e.mods, k))
+                    out << "key nothing";
+                else
+                    out << "key " << int(k.scan) << "/" << int(k.chr);
+            } else if (name == "snap") {
+                out << "snap " << c.file;
+            } else {
+                out << name << " " << c.x << " " << c.y << " " << int(c.colour);
             }
         }
         out << "]";

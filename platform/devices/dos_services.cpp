@@ -20,7 +20,8 @@ using platform::Host;
 // may hand over input (or block until there is some).
 void input_request() {
     platform::note_input_request();
-    if (Host* host = platform::current_host()) host->poll(platform::program_is_waiting());
+    Host* host = platform::current_host();
+    if (host != nullptr && host->poll(platform::program_is_waiting())) platform::restart_idle_count();
 }
 
 // Mouse functions that report input (position, presses, releases).

@@ -37,7 +37,13 @@ constexpr bool is_letter(Key k) { return k >= Key::a && k <= Key::z; }
 // Shift. False when the BIOS stores nothing for that combination.
 bool bios_keystroke(Key key, unsigned mods, Keystroke& out);
 
-// What a host calls for a key going down: the keystroke goes into the
+// Whether the BIOS stores anything for `key` with `mods` held.
+inline bool stores_keystroke(Key key, unsigned mods) {
+    Keystroke unused{};
+    return bios_keystroke(key, mods, unused);
+}
+
+// What the input path (input.h) does for a key going down: the keystroke goes into the
 // keyboard buffer (a full buffer drops it, as the BIOS does). False when the
 // combination stores nothing, so the host has no input to report.
 bool type_key(Key key, unsigned mods);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "platform/screen/framebuffer.h"
 
@@ -33,9 +32,5 @@ void draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour);
 // The same line into a run of pixels that records one changed box for all
 // its lines (the strokes of a text).
 void draw_line(Framebuffer::Plotter& pixels, int x1, int y1, int x2, int y2, std::uint8_t colour);
-
-// The folder given to initgraph ("" is the current directory): searched
-// first for the stroked font. Changing it forgets a failed earlier search.
-void stroked_font_set_search_folder(const std::string& folder);
 
 }  // namespace platform

@@ -20,11 +20,12 @@ public:
     virtual void close() {}
 
     // Called on every input request of the program (mouse functions 3, 5, 6,
-    // kbhit, key reads). Hands pending input to the devices and presents a
-    // changed frame. `waiting` is true once the program has polled many
-    // times in a row without drawing: a host may then block until input
-    // arrives (or step its script).
-    virtual void poll(bool /*waiting*/) {}
+    // kbhit, key reads). Hands pending input to the devices (input.h) and
+    // presents a changed frame. `waiting` is true once the program has
+    // polled many times in a row without drawing: a host may then block
+    // until input arrives (or step its script). Returns whether it handed
+    // over input: the core then counts the program's requests anew.
+    virtual bool poll(bool /*waiting*/) { return false; }
     // delay(): lets `milliseconds` pass. Input keeps arriving meanwhile.
     virtual void wait(unsigned /*milliseconds*/) {}
     // The mouse driver was reset and put its pointer at (x, y): a host with
@@ -43,13 +44,6 @@ void set_host(Host* host);
 // benchmarks put their own fake in charge instead.
 Host* make_default_host();
 
-// The hosts, each in its folder under platform/hosts/. A script that cannot
-// be read or parsed ends the run with status 2 (`script:LINE: what is
-// wrong` on standard error).
-Host* make_headless_host(const std::string& script_path);  // headless/
-Host* make_window_host();   // sdl/
-Host* make_browser_host();  // web/
-
 // ---- graphics up or not ----
 // initgraph reports true here once the host has opened, closegraph false:
 // getch reads the keyboard buffer while graphics is up, the terminal before
@@ -63,7 +57,8 @@ constexpr int kIdleRequests = 64;
 // The core counts each input request; drawing resets the count.
 void note_input_request();
 bool program_is_waiting();
-// Resets the count (a host that applied input starts counting anew).
+// Resets the count: the core does so when a poll handed over input (tests
+// that feed the devices directly call it too).
 void restart_idle_count();
 
 // Ends the whole run with `status` from wherever the program is (window

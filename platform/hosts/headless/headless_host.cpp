@@ -13,19 +13,16 @@
 #include "platform/screen/framebuffer.h"
 #include "platform/seam/host.h"
 #include "platform/devices/mouse_driver.h"
-#include "platform/present/png_file.h"
 #include "platform/hosts/headless/script.h"
 
 namespace platform {
 
 namespace {
 
-using script::Action;
-
 constexpr int kScriptRefused = 2;
 constexpr int kScriptFailed = 3;
 
-class HeadlessHost : public Host {
+class HeadlessHost : public Host, public script::Run {
 public:
     explicit HeadlessHost(std::vector<script::Step> steps) : steps_(std::move(steps)) {}
 
@@ -42,14 +39,21 @@ public:
     // judged once, when the process exits.
     void close() override { closed_ = true; }
 
-    void poll(bool waiting) override {
-        if (!waiting || closed_) return;
+    bool poll(bool waiting) override {
+        if (!waiting || closed_) return false;
         if (next_ == steps_.size()) {
             std::fputs("script ended while the program was running\n", stderr);
             end_program(kScriptFailed);
         }
-        apply(steps_[next_++]);
-        restart_idle_count();
+        const script::Step& step = steps_[next_++];
+        for (const script::Command& c : step.commands) c.apply(step.line, *this);
+        return true;
+    }
+
+    void fail(int line, const std::string& what) override {
+        const std::string message = "script:" + std::to_string(line) + ": " + what + "\n";
+        std::fwrite(message.data(), 1, message.size(), stderr);
+        failed_ = true;
     }
 
     // delay() takes no time at all here: the host's wait stays the seam's
@@ -83,46 +87,6 @@ private:
             return true;
         }
         return failed_;
-    }
-
-    void apply(const script::Step& step) {
-        for (const script::Command& c : step.commands) apply(c, step.line);
-    }
-
-    void apply(const script::Command& c, int line) {
-        switch (c.action) {
-            case Action::move:
-                mouse().host_move(c.x, c.y);
-                break;
-            case Action::button_down:
-                mouse().host_button(0, true);
-                break;
-            case Action::button_up:
-                mouse().host_button(0, false);
-                break;
-            case Action::key:
-                // A full buffer drops the key, as the BIOS does.
-                if (!c.key_stores_nothing) keyboard().push(c.key);
-                break;
-            case Action::snap: {
-                std::string why;
-                if (!write_screen_png(c.file, why)) {
-                    std::fprintf(stderr, "script:%d: cannot write %s: %s\n", line,
-                                 script::shown_text(c.file, 256, true).c_str(), why.c_str());
-                    failed_ = true;
-                }
-                break;
-            }
-            case Action::expect: {
-                const int actual = screen().at(c.x, c.y);
-                if (actual != c.colour) {
-                    std::fprintf(stderr, "script:%d: pixel (%d, %d) is %d, expected %d\n", line, c.x, c.y, actual,
-                                 c.colour);
-                    failed_ = true;
-                }
-                break;
-            }
-        }
     }
 
     std::vector<script::Step> steps_;

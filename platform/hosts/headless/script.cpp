@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <optional>
 
+#include "platform/present/png_file.h"
 #include "platform/screen/framebuffer.h"
 
 namespace platform::script {
@@ -16,12 +16,10 @@ namespace {
 constexpr int kMaxScan = 255;
 constexpr int kMaxColour = 15;
 
-// A mistake found on one line; the line number is added by the caller.
-struct Mistake {
-    std::string what;
-};
+// A mistake found on one line, or "" (the line number is added by the
+// caller).
+using Mistake = std::string;
 
-using Words = std::vector<std::string_view>;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
@@ -61,24 +59,25 @@ bool all_digits(std::string_view word) {
 // A number is decimal digits only. A minus sign followed by digits is
 // still read, so that "-3" is reported as out of range rather than as
 // something that is not a number; "-0" is refused for its sign.
-std::optional<Mistake> read_number(std::string_view word, const char* role, int low, int high, int& out) {
+Mistake read_number(std::string_view word, const char* role, int low, int high, int& out) {
     const bool negative = !word.empty() && word[0] == '-';
     const std::string_view digits = negative ? word.substr(1) : word;
-    if (!all_digits(digits)) return Mistake{std::string(role) + " " + quoted(word) + " is not a number"};
+    if (!all_digits(digits)) return std::string(role) + " " + quoted(word) + " is not a number";
     if (negative && digits.find_first_not_of('0') == std::string_view::npos)
-        return Mistake{std::string(role) + " " + quoted(word) + " has a sign (a number is digits only)"};
+        return std::string(role) + " " + quoted(word) + " has a sign (a number is digits only)";
     long long value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (error != std::errc() || end != word.data() + word.size() || value < low || value > high)
-        return Mistake{std::string(role) + " " + shown(word) + " is out of range (" + std::to_string(low) +
-                       " to " + std::to_string(high) + ")"};
+        return std::string(role) + " " + shown(word) + " is out of range (" + std::to_string(low) + " to " +
+               std::to_string(high) + ")";
     out = static_cast<int>(value);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<Mistake> read_point(const Words& w, Command& c) {
-    if (auto m = read_number(w[1], "X", 0, kScreenWidth - 1, c.x)) return m;
-    return read_number(w[2], "Y", 0, kScreenHeight - 1, c.y);
+// X and Y from the first two arguments.
+Mistake read_point(const Words& w, int& x, int& y) {
+    if (Mistake m = read_number(w[1], "X", 0, kScreenWidth - 1, x); !m.empty()) return m;
+    return read_number(w[2], "Y", 0, kScreenHeight - 1, y);
 }
 
 // The names of the keys that are not a single letter or digit.
@@ -134,13 +133,13 @@ struct Prefix {
 };
 constexpr Prefix kPrefixes[] = {{"shift+", kShift}, {"ctrl+", kCtrl}, {"alt+", kAlt}};
 
-std::optional<Mistake> read_key(std::string_view word, Command& c) {
+Mistake read_key_word(std::string_view word, input::Event& out) {
     // A bare number is a scan code with character code 0.
     if (all_digits(word)) {
         int scan = 0;
-        if (auto m = read_number(word, "scan code", 0, kMaxScan, scan)) return m;
-        c.key = {static_cast<std::uint8_t>(scan), 0};
-        return std::nullopt;
+        if (Mistake m = read_number(word, "scan code", 0, kMaxScan, scan); !m.empty()) return m;
+        out = input::Event::scan_code_of(static_cast<std::uint8_t>(scan));
+        return {};
     }
     unsigned mods = kNone;
     std::string_view name = word;
@@ -153,74 +152,124 @@ std::optional<Mistake> read_key(std::string_view word, Command& c) {
     }
     for (const Prefix& p : kPrefixes)
         if (mods != kNone && name.substr(0, p.text.size()) == p.text)
-            return Mistake{"key " + quoted(word) + " has more than one of shift+, ctrl+, alt+"};
+            return "key " + quoted(word) + " has more than one of shift+, ctrl+, alt+";
     Key key{};
-    if (!key_named(name, key)) return Mistake{"unknown key " + quoted(word)};
-    c.key_stores_nothing = !bios_keystroke(key, mods, c.key);
-    return std::nullopt;
+    if (!key_named(name, key)) return "unknown key " + quoted(word);
+    out = input::Event::key_down(key, mods);
+    return {};
 }
 
-struct Syntax {
-    std::string_view name;
-    std::size_t arguments;
-    const char* usage;
+// ---- the commands: how each is read and applied ----
+
+Mistake read_move(const Words& w, Command& c) {
+    int x = 0, y = 0;
+    if (Mistake m = read_point(w, x, y); !m.empty()) return m;
+    c.event = input::Event::pointer_at(x, y);
+    return {};
+}
+
+Mistake read_down(const Words&, Command& c) {
+    c.event = input::Event::button_change(0, true);
+    return {};
+}
+
+Mistake read_up(const Words&, Command& c) {
+    c.event = input::Event::button_change(0, false);
+    return {};
+}
+
+Mistake read_key(const Words& w, Command& c) { return read_key_word(w[1], c.event); }
+
+Mistake read_snap(const Words& w, Command& c) {
+    // A file name ends at a NUL byte for the system: refused rather than
+    // written under a shorter name.
+    if (w[1].find('\0') != std::string_view::npos) return "file name " + quoted(w[1]) + " has a NUL byte";
+    c.file = std::string(w[1]);
+    return {};
+}
+
+Mistake read_expect(const Words& w, Command& c) {
+    int x = 0, y = 0, colour = 0;
+    if (Mistake m = read_point(w, x, y); !m.empty()) return m;
+    if (Mistake m = read_number(w[3], "colour", 0, kMaxColour, colour); !m.empty()) return m;
+    c.x = static_cast<std::int16_t>(x);
+    c.y = static_cast<std::int16_t>(y);
+    c.colour = static_cast<std::uint8_t>(colour);
+    return {};
+}
+
+// A full keyboard buffer drops a key, as the BIOS does; a combination the
+// BIOS stores nothing for is no input.
+void apply_input(const Command& c, int, Run&) { input::deliver(c.event); }
+
+void apply_snap(const Command& c, int line, Run& run) {
+    if (!run.writes_files()) return;
+    std::string why;
+    if (!write_screen_png(c.file, why)) run.fail(line, "cannot write " + shown_text(c.file, 256, true) + ": " + why);
+}
+
+void apply_expect(const Command& c, int line, Run& run) {
+    const int actual = screen().at(c.x, c.y);
+    if (actual == c.colour) return;
+    run.fail(line, "pixel (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ") is " + std::to_string(actual) +
+                       ", expected " + std::to_string(c.colour));
+}
+
+// The click is read as a move; the reader makes its press and release
+// steps from the down and up rows.
+constexpr CommandKind kCommands[] = {
+    {"move", 2, "move X Y", read_move, apply_input, true},
+    {"down", 0, "down", read_down, apply_input, true},
+    {"up", 0, "up", read_up, apply_input, true},
+    {"click", 2, "click X Y", read_move, apply_input, true},
+    {"key", 1, "key K", read_key, apply_input, true},
+    {"snap", 1, "snap FILE", read_snap, apply_snap, false},
+    {"expect", 3, "expect X Y C", read_expect, apply_expect, false},
 };
-constexpr Syntax kCommands[] = {
-    {"move", 2, "move X Y"}, {"down", 0, "down"},         {"up", 0, "up"},
-    {"click", 2, "click X Y"}, {"key", 1, "key K"},       {"snap", 1, "snap FILE"},
-    {"expect", 3, "expect X Y C"},
-};
+constexpr const CommandKind& kMove = kCommands[0];
+constexpr const CommandKind& kDown = kCommands[1];
+constexpr const CommandKind& kUp = kCommands[2];
+constexpr const CommandKind& kClick = kCommands[3];
+
+const CommandKind* kind_named(std::string_view name) {
+    for (const CommandKind& k : kCommands)
+        if (k.name == name) return &k;
+    return nullptr;
+}
+
+Command made_of(const CommandKind& kind) {
+    Command c{};
+    c.kind = &kind;
+    Words none;
+    kind.read(none, c);
+    return c;
+}
 
 // One command of a line into the steps it makes (a click makes three).
-std::optional<Mistake> read_command(const Words& w, int line, std::vector<Step>& steps, bool shares_line) {
-    const Syntax* syntax = nullptr;
-    for (const Syntax& s : kCommands)
-        if (s.name == w[0]) syntax = &s;
-    if (syntax == nullptr) return Mistake{"unknown command " + quoted(w[0])};
-    if (w.size() - 1 != syntax->arguments) return Mistake{std::string("expected '") + syntax->usage + "'"};
-
+Mistake read_command(const Words& w, int line, std::vector<Step>& steps, bool shares_line) {
+    const CommandKind* kind = kind_named(w[0]);
+    if (kind == nullptr) return "unknown command " + quoted(w[0]);
+    if (w.size() - 1 != kind->arguments) return "expected '" + std::string(kind->usage) + "'";
     Command c{};
-    if (syntax->name == "move" || syntax->name == "click") {
-        c.action = Action::move;
-        if (auto m = read_point(w, c)) return m;
-    } else if (syntax->name == "down") {
-        c.action = Action::button_down;
-    } else if (syntax->name == "up") {
-        c.action = Action::button_up;
-    } else if (syntax->name == "key") {
-        c.action = Action::key;
-        if (auto m = read_key(w[1], c)) return m;
-    } else if (syntax->name == "snap") {
-        c.action = Action::snap;
-        // A file name ends at a NUL byte for the system: refused rather
-        // than written under a shorter name.
-        if (w[1].find('\0') != std::string_view::npos) return Mistake{"file name " + quoted(w[1]) + " has a NUL byte"};
-        c.file = std::string(w[1]);
-    } else {
-        c.action = Action::expect;
-        if (auto m = read_point(w, c)) return m;
-        if (auto m = read_number(w[3], "colour", 0, kMaxColour, c.colour)) return m;
-    }
+    c.kind = kind;
+    if (Mistake m = kind->read(w, c); !m.empty()) return m;
 
-    if (syntax->name == "click") {
+    if (kind == &kClick) {
         // Three steps, with the program running between them; that cannot
         // be applied together with anything else.
-        if (shares_line) return Mistake{"click is three steps and cannot share a line with other commands"};
-        Command down{};
-        down.action = Action::button_down;
-        Command up{};
-        up.action = Action::button_up;
+        if (shares_line) return "click is three steps and cannot share a line with other commands";
+        c.kind = &kMove;
         steps.push_back({line, {c}});
-        steps.push_back({line, {down}});
-        steps.push_back({line, {up}});
-        return std::nullopt;
+        steps.push_back({line, {made_of(kDown)}});
+        steps.push_back({line, {made_of(kUp)}});
+        return {};
     }
     if (steps.empty() || steps.back().line != line) steps.push_back({line, {}});
-    steps.back().commands.push_back(c);
-    return std::nullopt;
+    steps.back().commands.push_back(std::move(c));
+    return {};
 }
 
-std::optional<Mistake> read_line(std::string_view text, int line, std::vector<Step>& steps) {
+Mistake read_line(std::string_view text, int line, std::vector<Step>& steps) {
     text = text.substr(0, text.find('#'));
     std::vector<Words> commands;
     while (true) {
@@ -231,8 +280,8 @@ std::optional<Mistake> read_line(std::string_view text, int line, std::vector<St
         text.remove_prefix(semicolon + 1);
     }
     for (const Words& w : commands)
-        if (auto m = read_command(w, line, steps, commands.size() > 1)) return m;
-    return std::nullopt;
+        if (Mistake m = read_command(w, line, steps, commands.size() > 1); !m.empty()) return m;
+    return {};
 }
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -253,11 +302,11 @@ Parsed parse(std::string_view text) {
         if (end != std::string_view::npos)
             skip = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
         text.remove_prefix(skip);
-        if (auto m = read_line(this_line, line, result.steps)) {
+        if (Mistake m = read_line(this_line, line, result.steps); !m.empty()) {
             result.ok = false;
             result.steps.clear();
             result.error_line = line;
-            result.error = std::to_string(line) + ": " + m->what;
+            result.error = std::to_string(line) + ": " + m;
             return result;
         }
     }

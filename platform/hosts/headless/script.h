@@ -1,26 +1,54 @@
-// The input script of a headless run: a pure translation from text to the
-// steps that the headless host applies one at a time, each when the program
-// waits for input. docs/script-format.md describes the format.
+// The input script of a headless run: a translation from text to the steps
+// that a run applies one at a time, each when the program waits for input.
+// Each command is one row of a table (script.cpp): its name, its
+// arguments, how it is read and how it is applied. docs/script-format.md
+// describes the format.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/devices/keys.h"
+#include "platform/devices/input.h"
 
 namespace platform::script {
 
-enum class Action { move, button_down, button_up, key, snap, expect };
+// What a command's apply may use of the run it is part of.
+class Run {
+public:
+    virtual ~Run() = default;
+    // A check of the script failed on `line`: says `what` ("script:LINE:
+    // what" on standard error) and turns the run's status into 3.
+    virtual void fail(int line, const std::string& what) = 0;
+    // False in runs that must not touch files (the fuzz targets).
+    virtual bool writes_files() const { return true; }
+};
+
+struct Command;
+using Words = std::vector<std::string_view>;
+
+// One row of the command table. `read` takes the line's words (the name
+// first) and fills the command; it returns what is wrong, or "".
+struct CommandKind {
+    std::string_view name;
+    std::size_t arguments;
+    std::string_view usage;
+    std::string (*read)(const Words& words, Command& out);
+    void (*apply)(const Command& c, int line, Run& run);
+    // The command hands input to the program (the others only look).
+    bool is_input;
+};
 
 struct Command {
-    Action action;
-    int x = 0, y = 0;                // move, expect
-    int colour = 0;                  // expect
-    Keystroke key{};                 // key
-    bool key_stores_nothing = false; // key: the BIOS stores nothing for it
-    std::string file;                // snap
+    const CommandKind* kind = nullptr;
+    input::Event event{};        // the input commands
+    std::int16_t x = 0, y = 0;   // expect
+    std::uint8_t colour = 0;     // expect
+    std::string file;            // snap
+
+    void apply(int line, Run& run) const { kind->apply(*this, line, run); }
 };
 
 // What is applied at once, with no program activity in between: the

@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/devices/input.h"
 #include "platform/devices/keys.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/frame/frame_changes.h"
@@ -155,7 +156,7 @@ class WindowHost final : public Host {
 public:
     bool open(std::string& why) override;
     void close() override;
-    void poll(bool waiting) override;
+    bool poll(bool waiting) override;
     void wait(unsigned milliseconds) override;
     void pointer_reset(int x, int y) override;
 
@@ -165,7 +166,8 @@ private:
     void present_failed(const std::string& why);
     void finish_setup();
     void present_if_due(std::int64_t now);
-    void pump(std::int64_t now);
+    // Handles every event waiting; true when one of them was input.
+    bool pump(std::int64_t now);
     // Hands one event on; true when it was input for the devices.
     bool handle(const SDL_Event& e);
     void move_pointer(int wx, int wy);
@@ -439,31 +441,33 @@ void WindowHost::present_if_due(std::int64_t now) {
     if (shown_frame_.changed() && now - last_present_us_ >= kPresentIntervalUs) present();
 }
 
-void WindowHost::pump(std::int64_t now) {
+bool WindowHost::pump(std::int64_t now) {
     last_pump_us_ = now;
     SDL_Event e;
     bool input = false;
     while (SDL_PollEvent(&e)) input |= handle(e);
-    if (input) restart_idle_count();
+    return input;
 }
 
-void WindowHost::poll(bool waiting) {
-    if (window_ == nullptr) return;
+bool WindowHost::poll(bool waiting) {
+    if (window_ == nullptr) return false;
     std::int64_t now = monotonic_us();
     if (settings_.busy_poll || !waiting) {
-        if (settings_.busy_poll || now - last_pump_us_ >= kPumpIntervalUs) pump(now);
+        bool input = false;
+        if (settings_.busy_poll || now - last_pump_us_ >= kPumpIntervalUs) input = pump(now);
         present_if_due(now);
-        return;
+        return input;
     }
     // The program only polls: show what it drew, then sleep until something
     // happens.
     if (shown_frame_.changed()) present();
     SDL_Event e;
     const int got = wait_cap_ms_ > 0 ? SDL_WaitEventTimeout(&e, wait_cap_ms_) : SDL_WaitEvent(&e);
-    if (got == 0 && SDL_PollEvent(&e) == 0) return;
-    if (handle(e)) restart_idle_count();
-    pump(monotonic_us());  // and whatever came with it
+    if (got == 0 && SDL_PollEvent(&e) == 0) return false;
+    bool input = handle(e);
+    input |= pump(monotonic_us());  // and whatever came with it
     if (shown_frame_.must_show_all()) present();  // exposed or resized
+    return input;
 }
 
 void WindowHost::wait(unsigned milliseconds) {
@@ -534,7 +538,7 @@ void WindowHost::move_pointer(int wx, int wy) {
     // at the picture's nearest edge.
     int sx = 0, sy = 0;
     placement_.to_screen(wx, wy, sx, sy);
-    mouse().host_move(sx, sy);
+    input::pointer(sx, sy);
 }
 
 bool WindowHost::handle(const SDL_Event& e) {
@@ -567,7 +571,7 @@ bool WindowHost::handle(const SDL_Event& e) {
             trace("input");
             // The press counts where it happened, even if no motion came first.
             move_pointer(e.button.x, e.button.y);
-            mouse().host_button(button, e.type == SDL_MOUSEBUTTONDOWN);
+            input::button(button, e.type == SDL_MOUSEBUTTONDOWN);
             return true;
         }
         case SDL_KEYDOWN:
@@ -589,7 +593,7 @@ bool WindowHost::key_down(const SDL_KeyboardEvent& k) {
     }
     Key key{};
     unsigned mods = kNone;
-    if (!sdl_key(k.keysym, key, mods) || !type_key(key, mods)) return false;
+    if (!sdl_key(k.keysym, key, mods) || !input::key(key, mods)) return false;
     trace("input");
     return true;
 }

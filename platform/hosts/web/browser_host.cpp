@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/devices/input.h"
 #include "platform/devices/keys.h"
 #include "platform/frame/frame_changes.h"
 #include "platform/frame/frame_compose.h"
@@ -256,19 +257,13 @@ bool browser_keeps(const EmscriptenKeyboardEvent& e) {
 
 // ---- the host --------------------------------------------------------------------
 
-struct InputEvent {
-    enum Kind { move, press, key } kind;  // press: a button went down or up
-    int x = 0, y = 0;  // move and button: screen pixel
-    int button = 0;
-    bool down = false;
-    Keystroke stroke{};  // key: what the BIOS stores for it
-};
+using input::Event;
 
 class BrowserHost final : public Host {
 public:
     bool open(std::string& why) override;
     void close() override;
-    void poll(bool waiting) override;
+    bool poll(bool waiting) override;
     void wait(unsigned milliseconds) override;
 
     // The page's side: the pointer at screen pixel (x, y) with the DOM
@@ -282,7 +277,7 @@ private:
     static EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* self);
     static EM_BOOL on_animation_frame(double, void* self);
 
-    void queue(const InputEvent& e);
+    void queue(const Event& e);
     // Hands the queued input to the devices; true when there was any.
     bool apply_input();
     void request_present();
@@ -291,8 +286,8 @@ private:
 
     bool open_ = false;
     double last_yield_ = 0;
-    std::vector<InputEvent> pending_;
-    std::vector<InputEvent> taking_;
+    std::vector<Event> pending_;
+    std::vector<Event> taking_;
     unsigned held_buttons_ = 0;  // DOM buttons mask as last reported
     // What the canvas is given: a whole frame composed every present, so
     // it needs no filling first (filling a vector of 1.2 MB byte by byte
@@ -338,27 +333,19 @@ void BrowserHost::close() {
     pending_.clear();
 }
 
-void BrowserHost::queue(const InputEvent& e) {
+void BrowserHost::queue(const Event& e) {
     if (!open_) return;
     pending_.push_back(e);
     js_wake();
 }
 
 void BrowserHost::pointer(int x, int y, unsigned buttons) {
-    InputEvent event{InputEvent::move};
-    event.x = x;
-    event.y = y;
-    queue(event);
+    queue(Event::pointer_at(x, y));
     // DOM button bit i is the driver's button i: left, right, middle.
     for (int button = 0; button < 3; ++button) {
         const unsigned bit = 1u << button;
         if ((buttons & bit) == (held_buttons_ & bit)) continue;
-        InputEvent change{InputEvent::press};
-        change.x = x;
-        change.y = y;
-        change.button = button;
-        change.down = (buttons & bit) != 0;
-        queue(change);
+        queue(Event::button_change(button, (buttons & bit) != 0));
     }
     held_buttons_ = buttons & 7u;
 }
@@ -375,8 +362,7 @@ EM_BOOL BrowserHost::on_key_down(int, const EmscriptenKeyboardEvent* e, void* se
     unsigned mods = kNone;
     if (!browser_key(*e, key, mods)) return EM_FALSE;
     // A combination the BIOS stores nothing for is no input, and wakes nothing.
-    InputEvent event{InputEvent::key};
-    if (bios_keystroke(key, mods, event.stroke)) host->queue(event);
+    if (stores_keystroke(key, mods)) host->queue(Event::key_down(key, mods));
     return browser_keeps(*e) ? EM_FALSE : EM_TRUE;
 }
 
@@ -392,21 +378,9 @@ bool BrowserHost::apply_input() {
     // Callbacks cannot run while the devices take the events (the program
     // only runs between them), but swap anyway so the order is plain.
     taking_.swap(pending_);
-    for (const InputEvent& e : taking_) {
-        switch (e.kind) {
-            case InputEvent::move:
-                mouse().host_move(e.x, e.y);
-                break;
-            case InputEvent::press:
-                // The change counts where it happened, even if no motion came first.
-                mouse().host_move(e.x, e.y);
-                mouse().host_button(e.button, e.down);
-                break;
-            case InputEvent::key:
-                keyboard().push(e.stroke);  // a full buffer drops it, as the BIOS does
-                break;
-        }
-    }
+    // The pointer event before each button change says where it happened,
+    // even if no motion came first.
+    for (const Event& e : taking_) input::deliver(e);
     taking_.clear();
     return true;
 }
@@ -438,20 +412,17 @@ void BrowserHost::sleep_until_woken(double milliseconds) {
     last_yield_ = emscripten_get_now();
 }
 
-void BrowserHost::poll(bool waiting) {
-    if (!open_) return;
-    if (apply_input()) {
-        restart_idle_count();
-        return;
-    }
+bool BrowserHost::poll(bool waiting) {
+    if (!open_) return false;
+    if (apply_input()) return true;
     if (waiting) {
         sleep_until_woken(kIdleWaitMs);
     } else if (emscripten_get_now() - last_yield_ >= kBusySliceMs) {
         sleep_until_woken(0);
     } else {
-        return;
+        return false;
     }
-    if (apply_input()) restart_idle_count();
+    return apply_input();
 }
 
 void BrowserHost::wait(unsigned milliseconds) {

@@ -1,0 +1,46 @@
+// The one input path: events from any host into the keyboard buffer and the
+// mouse driver.
+#include "platform/devices/input.h"
+
+#include "platform/devices/bios_keyboard.h"
+#include "platform/devices/mouse_driver.h"
+
+namespace platform::input {
+
+namespace {
+
+constinit Listener g_listener = nullptr;
+constinit void* g_context = nullptr;
+
+bool take(const Event& e) {
+    switch (e.kind) {
+        case Kind::key:
+            return type_key(e.key, e.mods);
+        case Kind::scan_code:
+            keyboard().push({e.scan, 0});  // a full buffer drops it, as the BIOS does
+            return true;
+        case Kind::pointer:
+            mouse().host_move(e.x, e.y);
+            return true;
+        case Kind::button:
+            if (e.button < 0 || e.button >= MouseDriver::kButtons) return false;
+            mouse().host_button(e.button, e.down);
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool deliver(const Event& e) {
+    const bool taken = take(e);
+    if (g_listener != nullptr) g_listener(e, taken, g_context);
+    return taken;
+}
+
+void set_listener(Listener listener, void* context) {
+    g_listener = listener;
+    g_context = context;
+}
+
+}  // namespace platform::input
