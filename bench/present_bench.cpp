@@ -5,9 +5,11 @@
 // last present (one button outline), against the same floor.
 #include <benchmark/benchmark.h>
 
+#include "app/program.h"
 #include "bench/floors.h"
 #include "bench/program_snapshot.h"
 #include "bench/timing.h"
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -95,6 +97,59 @@ void BM_Present(benchmark::State& state, bool whole) {
 }
 BENCHMARK_CAPTURE(BM_Present, whole_frame, true)->UseManualTime();
 BENCHMARK_CAPTURE(BM_Present, button_outline, false)->UseManualTime();
+
+}  // namespace
+
+}  // namespace bench
+
+namespace bench {
+
+namespace {
+
+// A full repaint shown in windows of every size: the program has drawn the
+// whole screen anew (normal window to maximised and back), and the window's
+// present writes it at the window's scale. Against what a bare program does
+// for a full frame of the same window: one fill of all its pixels, timed in
+// the same iterations, one after the other, so that both meet the same load.
+void BM_FullRepaintPresent(benchmark::State& state, int window_w, int window_h) {
+    start_program();
+    ProgramSnapshot normal;
+    normal.capture();
+    max_window();
+    ProgramSnapshot maximised;
+    maximised.capture();
+    std::vector<std::uint32_t> pixels(std::size_t(window_w) * std::size_t(window_h));
+    const platform::WindowPixels view{pixels.data(), window_w, window_w, window_h, 0xFF000000u};
+    const platform::ScreenPlacement placement = platform::ScreenPlacement::fit(window_w, window_h);
+    platform::present_all(view, placement);
+    platform::DirtyBoxes whole;
+    whole.add({0, 0, platform::kScreenWidth, platform::kScreenHeight});
+    bool maxed = false;
+    double present_total = 0, fill_total = 0;
+    std::uint32_t fill_colour = 0;
+    for (auto _ : state) {
+        maxed = !maxed;
+        (maxed ? maximised : normal).restore();
+        benchmark::ClobberMemory();
+        Clock::time_point start = Clock::now();
+        platform::present_boxes(view, placement, whole);
+        benchmark::ClobberMemory();
+        const double took = seconds_between(start, Clock::now());
+        present_total += took;
+        state.SetIterationTime(took);
+        start = Clock::now();
+        std::fill(pixels.begin(), pixels.end(), 0xFF000000u | ++fill_colour);
+        benchmark::ClobberMemory();
+        fill_total += seconds_between(start, Clock::now());
+        platform::present_all(view, placement);  // the window shows the frame again
+    }
+    state.counters["ratio_to_floor"] = present_total / fill_total;
+    state.SetLabel("vs window fill");
+}
+BENCHMARK_CAPTURE(BM_FullRepaintPresent, scale_1, 640, 480)->UseManualTime();
+BENCHMARK_CAPTURE(BM_FullRepaintPresent, scale_2, 1280, 960)->UseManualTime();
+BENCHMARK_CAPTURE(BM_FullRepaintPresent, scale_3, 1920, 1440)->UseManualTime();
+BENCHMARK_CAPTURE(BM_FullRepaintPresent, screen_3840x2160, 3840, 2160)->UseManualTime();
 
 }  // namespace
 

@@ -2,6 +2,10 @@
 // driver's arrow laid over the copy (never over the framebuffer).
 #include "platform/frame/frame_compose.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 #include "platform/screen/framebuffer.h"
 #include "platform/devices/mouse_driver.h"
 
@@ -71,7 +75,68 @@ std::uint32_t xrgb(std::uint8_t index) {
     return (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
 }
 
+// Two neighbouring pixels' words, for every pair of palette indices: entry
+// a | b << 4 holds a's word, then b's, as they lie in memory.
+struct PixelPair {
+    std::uint32_t words[2];
+};
+using PairTable = std::array<PixelPair, kColourCount * kColourCount>;
+
+const PairTable& pair_table() {
+    static const PairTable table = [] {
+        PairTable t{};
+        for (int i = 0; i < kColourCount * kColourCount; ++i)
+            t[std::size_t(i)] = {{xrgb(std::uint8_t(i & 15)), xrgb(std::uint8_t(i >> 4))}};
+        return t;
+    }();
+    return table;
+}
+
+// Scale 1: a 64-bit load and store a pair of pixels.
+void convert_pairs(const std::uint8_t* in, int count, std::uint32_t* out, std::uint32_t or_bits) {
+    const PairTable& pairs = pair_table();
+    const std::uint64_t extra = std::uint64_t(or_bits) << 32 | or_bits;
+    int i = 0;
+    for (; i + 2 <= count; i += 2) {
+        std::uint64_t two = 0;
+        std::memcpy(&two, pairs[std::size_t(colour_index(in[i]) | colour_index(in[i + 1]) << 4)].words, sizeof two);
+        two |= extra;
+        std::memcpy(out + i, &two, sizeof two);
+    }
+    if (i < count) out[i] = pairs[colour_index(in[i])].words[0] | or_bits;
+}
+
+// Scale S, known when compiled: each word stored S times in a row, which
+// the compiler turns into a few wide stores.
+template <int S>
+void convert_scaled(const std::uint8_t* in, int count, std::uint32_t* out, std::uint32_t or_bits) {
+    const PairTable& pairs = pair_table();
+    for (int i = 0; i < count; ++i, out += S) {
+        const std::uint32_t v = pairs[colour_index(in[i])].words[0] | or_bits;
+        for (int k = 0; k < S; ++k) out[k] = v;
+    }
+}
+
+void convert_any_scale(const std::uint8_t* in, int count, std::uint32_t* out, int scale, std::uint32_t or_bits) {
+    const PairTable& pairs = pair_table();
+    for (int i = 0; i < count; ++i, out += scale) std::fill_n(out, scale, pairs[colour_index(in[i])].words[0] | or_bits);
+}
+
 }  // namespace
+
+const std::uint8_t* composed_indices(int y, bool with_pointer, std::uint8_t (&line)[kScreenWidth]) {
+    return composed_row(y, with_pointer && mouse().visible(), line);
+}
+
+void indices_to_xrgb(const std::uint8_t* indices, int count, std::uint32_t* out, int scale, std::uint32_t or_bits) {
+    switch (scale) {
+        case 1: return convert_pairs(indices, count, out, or_bits);
+        case 2: return convert_scaled<2>(indices, count, out, or_bits);
+        case 3: return convert_scaled<3>(indices, count, out, or_bits);
+        case 4: return convert_scaled<4>(indices, count, out, or_bits);
+        default: return convert_any_scale(indices, count, out, scale, or_bits);
+    }
+}
 
 void compose_xrgb(std::uint32_t* out, int pitch_pixels, bool with_pointer) {
     compose_xrgb_rows(out, pitch_pixels, with_pointer, 0, kScreenHeight);
@@ -82,13 +147,12 @@ void compose_xrgb_rows(std::uint32_t* out, int pitch_pixels, bool with_pointer, 
     if (out == nullptr) return;
     if (first_col < 0) first_col = 0;
     if (end_col > kScreenWidth) end_col = kScreenWidth;
-    std::uint32_t lookup[kColourCount];
-    for (int i = 0; i < 16; ++i) lookup[i] = xrgb(std::uint8_t(i));
+    if (first_col >= end_col) return;
     compose(
         with_pointer,
         [&](int y, const std::uint8_t* row) {
             std::uint32_t* dest = out + static_cast<std::ptrdiff_t>(y) * pitch_pixels;
-            for (int x = first_col; x < end_col; ++x) dest[x] = lookup[colour_index(row[x])];
+            convert_pairs(row + first_col, end_col - first_col, dest + first_col, 0);
         },
         first_row, end_row);
 }
@@ -97,11 +161,10 @@ void compose_xrgb_row(std::uint32_t* out, int y, int first_col, int end_col, boo
     if (out == nullptr || y < 0 || y >= kScreenHeight) return;
     if (first_col < 0) first_col = 0;
     if (end_col > kScreenWidth) end_col = kScreenWidth;
+    if (first_col >= end_col) return;
     std::uint8_t line[kScreenWidth];
-    const std::uint8_t* row = composed_row(y, with_pointer && mouse().visible(), line);
-    std::uint32_t lookup[kColourCount];
-    for (int i = 0; i < 16; ++i) lookup[i] = xrgb(std::uint8_t(i));
-    for (int x = first_col; x < end_col; ++x) *out++ = lookup[colour_index(row[x])];
+    const std::uint8_t* row = composed_indices(y, with_pointer, line);
+    convert_pairs(row + first_col, end_col - first_col, out, 0);
 }
 
 void compose_rgba(std::uint8_t* out, bool with_pointer) {

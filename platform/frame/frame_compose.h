@@ -22,6 +22,14 @@ void compose_xrgb_rows(std::uint32_t* out, int pitch_pixels, bool with_pointer, 
 // into out[0] onwards: what a host composes for the boxes drawn since its
 // last present, a row at a time, without a whole frame of its own.
 void compose_xrgb_row(std::uint32_t* out, int y, int first_col, int end_col, bool with_pointer);
+// Palette indices of the composed frame's row y (0 <= y < 480): the
+// screen's own row, or `line` holding it with the arrow laid over while the
+// driver shows it and with_pointer is set.
+const std::uint8_t* composed_indices(int y, bool with_pointer, std::uint8_t (&line)[kScreenWidth]);
+// `count` palette indices as 0x00RRGGBB words with `or_bits` added, each
+// written `scale` times one after the other (scale >= 1): a composed row as
+// a window row shows it. Two pixels go through the palette at a time.
+void indices_to_xrgb(const std::uint8_t* indices, int count, std::uint32_t* out, int scale, std::uint32_t or_bits);
 // 640 x 480 pixels as R, G, B, A bytes (A = 255), for a browser canvas.
 void compose_rgba(std::uint8_t* out, bool with_pointer);
 

@@ -16,43 +16,41 @@ std::uint32_t* window_row(const WindowPixels& w, int wy) {
     return w.pixels + static_cast<std::ptrdiff_t>(wy) * w.pitch;
 }
 
-// Writes the composed screen pixels line[0 .. end - first) of screen row y,
-// columns first .. end - 1, at a whole scale.
+// Writes the composed palette indices[0 .. end - first) of screen row y,
+// columns first .. end - 1, at a whole scale: converted and widened in one
+// pass into the first window row, which the other scale - 1 rows copy.
 void write_scaled(const WindowPixels& w, const ScreenPlacement& p, int scale, int y, int first, int end,
-                  const std::uint32_t* line) {
+                  const std::uint8_t* indices) {
     const int count = end - first;
     std::uint32_t* out = window_row(w, p.y + y * scale) + p.x + first * scale;
-    if (scale == 1) {
-        if (w.or_bits == 0) {
-            std::memcpy(out, line, sizeof(std::uint32_t) * count);
-        } else {
-            for (int i = 0; i < count; ++i) out[i] = line[i] | w.or_bits;
-        }
-        return;
-    }
-    std::uint32_t* o = out;
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t v = line[i] | w.or_bits;
-        for (int k = 0; k < scale; ++k) *o++ = v;
-    }
-    for (int r = 1; r < scale; ++r) std::memcpy(out + static_cast<std::ptrdiff_t>(r) * w.pitch, out, sizeof(std::uint32_t) * count * scale);
+    indices_to_xrgb(indices, count, out, scale, w.or_bits);
+    const std::size_t bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(count) * static_cast<std::size_t>(scale);
+    for (int r = 1; r < scale; ++r) std::memcpy(out + static_cast<std::ptrdiff_t>(r) * w.pitch, out, bytes);
 }
 
 // One box at a whole scale: composed a row at a time, compared with what the
 // window shows, written where it differs. Returns the screen pixels written.
 PixelBox present_box_scaled(const WindowPixels& w, const ScreenPlacement& p, int scale, const PixelBox& box) {
+    std::uint8_t arrow_line[kScreenWidth];
     std::uint32_t line[kScreenWidth];
     PixelBox written;
     const int width = box.right - box.left;
     for (int y = box.top; y < box.bottom; ++y) {
-        compose_xrgb_row(line, y, box.left, box.right, true);
+        const std::uint8_t* indices = composed_indices(y, true, arrow_line) + box.left;
+        indices_to_xrgb(indices, width, line, 1, 0);
         const std::uint32_t* shown = window_row(w, p.y + y * scale) + p.x + box.left * scale;
         int first = 0;
         while (first < width && (shown[first * scale] & kColourBits) == line[first]) ++first;
         if (first == width) continue;
         int end = width;
         while ((shown[(end - 1) * scale] & kColourBits) == line[end - 1]) --end;
-        write_scaled(w, p, scale, y, box.left + first, box.left + end, line + first);
+        if (scale == 1) {
+            // The row is converted already: copied, with the extra bits.
+            std::uint32_t* out = window_row(w, p.y + y) + p.x + box.left;
+            for (int x = first; x < end; ++x) out[x] = line[x] | w.or_bits;
+        } else {
+            write_scaled(w, p, scale, y, box.left + first, box.left + end, indices + first);
+        }
         written = box_union(written, {box.left + first, y, box.left + end, y + 1});
     }
     return written;
@@ -97,11 +95,11 @@ WrittenBoxes present_all(const WindowPixels& w, const ScreenPlacement& p) {
     const int scale = p.scale();
     const PixelBox screen_box{0, 0, kScreenWidth, kScreenHeight};
     if (scale >= 1) {
-        std::uint32_t line[kScreenWidth];
-        for (int y = 0; y < kScreenHeight; ++y) {
-            compose_xrgb_row(line, y, 0, kScreenWidth, true);
-            write_scaled(w, p, scale, y, 0, kScreenWidth, line);
-        }
+        // Nothing to compare: each row composed and widened straight into
+        // the window.
+        std::uint8_t arrow_line[kScreenWidth];
+        for (int y = 0; y < kScreenHeight; ++y)
+            write_scaled(w, p, scale, y, 0, kScreenWidth, composed_indices(y, true, arrow_line));
     } else {
         present_box_shrunk(w, p, screen_box);
     }
