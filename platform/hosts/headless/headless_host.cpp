@@ -24,7 +24,9 @@ constexpr int kScriptFailed = 3;
 
 class HeadlessHost : public Host, public script::Run {
 public:
-    explicit HeadlessHost(std::vector<script::Step> steps) : steps_(std::move(steps)) {}
+    // `text` is a script that parsed: its lines are read again one by one
+    // as the program takes them.
+    explicit HeadlessHost(std::string text) : text_(std::move(text)), reader_(text_) {}
 
     bool open(std::string&) override {
         if (!opened_) {
@@ -41,12 +43,14 @@ public:
 
     bool poll(bool waiting) override {
         if (!waiting || closed_) return false;
-        if (next_ == steps_.size()) {
+        const script::Step* step = next_step();
+        if (step == nullptr) {
             std::fputs("script ended while the program was running\n", stderr);
             end_program(kScriptFailed);
         }
-        const script::Step& step = steps_[next_++];
-        for (const script::Command& c : step.commands) c.apply(step.line, *this);
+        ++next_;
+        last_line_ = step->line;
+        for (const script::Command& c : step->commands) c.apply(step->line, *this);
         return true;
     }
 
@@ -77,20 +81,40 @@ private:
 
     // A line the program took part of is used: a click whose press ended
     // the program leaves its release behind, and that is no fault.
-    bool report_faults() const {
-        std::size_t first_unused = next_;
-        if (next_ > 0)
-            while (first_unused < steps_.size() && steps_[first_unused].line == steps_[next_ - 1].line) ++first_unused;
-        if (first_unused < steps_.size()) {
-            std::fprintf(stderr, "script:%d: the program ended before this line was used\n",
-                         steps_[first_unused].line);
+    bool report_faults() {
+        const script::Step* unused = peek_step();
+        while (unused != nullptr && next_ > 0 && unused->line == last_line_) {
+            ++pending_next_;
+            unused = peek_step();
+        }
+        if (unused != nullptr) {
+            std::fprintf(stderr, "script:%d: the program ended before this line was used\n", unused->line);
             return true;
         }
         return failed_;
     }
 
-    std::vector<script::Step> steps_;
-    std::size_t next_ = 0;
+    // The step after the last one applied, the script's next line read when
+    // the current line's steps are used up; nullptr at the end.
+    const script::Step* peek_step() {
+        if (pending_next_ == pending_.size()) {
+            pending_next_ = 0;
+            if (!reader_.next(pending_)) return nullptr;
+        }
+        return &pending_[pending_next_];
+    }
+    const script::Step* next_step() {
+        const script::Step* step = peek_step();
+        if (step != nullptr) ++pending_next_;
+        return step;
+    }
+
+    std::string text_;
+    script::Reader reader_;
+    std::vector<script::Step> pending_;  // the steps of the line being applied
+    std::size_t pending_next_ = 0;
+    std::size_t next_ = 0;  // steps applied
+    int last_line_ = 0;
     bool failed_ = false;
     bool opened_ = false;
     bool closed_ = false;
@@ -136,9 +160,14 @@ Host* make_headless_host(const std::string& script_path) {
     if (HeadlessHost::instance != nullptr) return HeadlessHost::instance;
     // Read and checked whole before the program draws anything, so that a
     // typing error never stops a run half-way.
-    script::Parsed parsed = script::parse(read_script(script_path));
-    if (!parsed.ok) refuse(parsed.error);
-    HeadlessHost::instance = new HeadlessHost(std::move(parsed.steps));
+    // The check reads every line and keeps nothing; the run reads them again.
+    std::string text = read_script(script_path);
+    script::Reader check(text);
+    std::vector<script::Step> line_steps;
+    while (check.next(line_steps)) {
+    }
+    if (check.failed()) refuse(check.error());
+    HeadlessHost::instance = new HeadlessHost(std::move(text));
     return HeadlessHost::instance;
 }
 

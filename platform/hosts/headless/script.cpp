@@ -288,27 +288,42 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
+Reader::Reader(std::string_view text) : rest_(text) {
+    // A UTF-8 byte-order mark, as some editors write, is not part of line 1.
+    if (rest_.substr(0, kByteOrderMark.size()) == kByteOrderMark) rest_.remove_prefix(kByteOrderMark.size());
+}
+
+bool Reader::next(std::vector<Step>& steps) {
+    steps.clear();
+    while (steps.empty() && !rest_.empty() && !failed()) {
+        ++line_;
+        // A line ends at LF, CR LF or a lone CR.
+        const std::size_t end = rest_.find_first_of("\r\n");
+        const std::string_view this_line = rest_.substr(0, end);
+        std::size_t skip = rest_.size();
+        if (end != std::string_view::npos)
+            skip = end + (rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n' ? 2 : 1);
+        rest_.remove_prefix(skip);
+        if (Mistake m = read_line(this_line, line_, steps); !m.empty()) {
+            steps.clear();
+            error_line_ = line_;
+            error_ = std::to_string(line_) + ": " + m;
+        }
+    }
+    return !steps.empty();
+}
+
 Parsed parse(std::string_view text) {
     Parsed result;
-    // A UTF-8 byte-order mark, as some editors write, is not part of line 1.
-    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
-    int line = 0;
-    while (!text.empty()) {
-        ++line;
-        // A line ends at LF, CR LF or a lone CR.
-        const std::size_t end = text.find_first_of("\r\n");
-        const std::string_view this_line = text.substr(0, end);
-        std::size_t skip = text.size();
-        if (end != std::string_view::npos)
-            skip = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-        text.remove_prefix(skip);
-        if (Mistake m = read_line(this_line, line, result.steps); !m.empty()) {
-            result.ok = false;
-            result.steps.clear();
-            result.error_line = line;
-            result.error = std::to_string(line) + ": " + m;
-            return result;
-        }
+    Reader reader(text);
+    std::vector<Step> line_steps;
+    while (reader.next(line_steps))
+        for (Step& step : line_steps) result.steps.push_back(std::move(step));
+    if (reader.failed()) {
+        result.ok = false;
+        result.steps.clear();
+        result.error_line = reader.error_line();
+        result.error = reader.error();
     }
     return result;
 }

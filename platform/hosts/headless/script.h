@@ -71,6 +71,29 @@ constexpr std::size_t kMaxScriptBytes = std::size_t(4) << 20;
 
 Parsed parse(std::string_view text);
 
+// Reads a script's text a line at a time into the steps that line makes. A
+// run checks the whole text with it first, then keeps only the text and
+// reads each line again when the program gets to it: no step is stored
+// ahead, so a script takes hardly more memory than its own bytes.
+class Reader {
+public:
+    // `text` must outlive the reader.
+    explicit Reader(std::string_view text);
+    // The steps of the next line that has any, into `steps` (emptied
+    // first). False at the end of the text, or at a mistake, which error()
+    // then gives as "LINE: what is wrong".
+    bool next(std::vector<Step>& steps);
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+    int error_line() const { return error_line_; }
+
+private:
+    std::string_view rest_;
+    int line_ = 0;
+    std::string error_;
+    int error_line_ = 0;
+};
+
 // `text` as a message shows it: bytes that a terminal would not show as
 // themselves (NUL and other control bytes; with !keep_non_ascii also every
 // byte outside ASCII, so that a stray byte-order mark is seen) as \xNN, and
