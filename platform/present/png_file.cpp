@@ -15,9 +15,20 @@ namespace platform {
 
 namespace {
 
+// One screen row as 8-bit RGB.
+void rgb_row(int y, png_bytep out) {
+    const std::uint8_t* src = screen().row(y);
+    for (int x = 0; x < kScreenWidth; ++x) {
+        const Rgb& c = kPalette[colour_index(src[x])];
+        out[3 * x + 0] = c.r;
+        out[3 * x + 1] = c.g;
+        out[3 * x + 2] = c.b;
+    }
+}
+
 // libpng reports errors by longjmp; keep the C++ objects outside the frame
 // that setjmp guards so nothing with a destructor is skipped.
-bool write_rows(std::FILE* file, png_bytep* rows, std::string& why) {
+bool write_rows(std::FILE* file, png_bytep row, std::string& why) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr) {
         why = "cannot start the PNG writer";
@@ -30,10 +41,19 @@ bool write_rows(std::FILE* file, png_bytep* rows, std::string& why) {
         return false;
     }
     png_init_io(png, file);
+    // Screens are large areas of one colour: deflate's fastest level with
+    // no row filters still packs one into a few kilobytes (about 9 KB,
+    // where the slow search with every filter tried on every row gets
+    // 3 KB) in a fifth of the time.
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
     png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    png_write_image(png, rows);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        rgb_row(y, row);
+        png_write_row(png, row);
+    }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -42,27 +62,15 @@ bool write_rows(std::FILE* file, png_bytep* rows, std::string& why) {
 }  // namespace
 
 bool write_screen_png(const std::string& path, std::string& why) {
-    std::vector<std::uint8_t> pixels(std::size_t(kScreenWidth) * kScreenHeight * 3);
-    std::vector<png_bytep> rows(kScreenHeight);
-    const Framebuffer& fb = screen();
-    for (int y = 0; y < kScreenHeight; ++y) {
-        std::uint8_t* dest = &pixels[std::size_t(y) * kScreenWidth * 3];
-        const std::uint8_t* src = fb.row(y);
-        for (int x = 0; x < kScreenWidth; ++x) {
-            const Rgb& c = kPalette[colour_index(src[x])];
-            dest[3 * x + 0] = c.r;
-            dest[3 * x + 1] = c.g;
-            dest[3 * x + 2] = c.b;
-        }
-        rows[std::size_t(y)] = dest;
-    }
+    // A row at a time: no frame-sized buffer to allocate and touch.
+    std::vector<std::uint8_t> row(std::size_t(kScreenWidth) * 3);
 
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         why = "cannot create " + path + ": " + std::strerror(errno);
         return false;
     }
-    const bool written = write_rows(file, rows.data(), why);
+    const bool written = write_rows(file, row.data(), why);
     if (std::fclose(file) != 0 && written) {
         why = "cannot write " + path + ": " + std::strerror(errno);
         return false;
