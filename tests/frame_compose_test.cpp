@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "platform/frame/frame_compose.h"
@@ -121,6 +125,56 @@ TEST_F(FrameCompose, ThePngHoldsTheScreenInPaletteColoursWithoutThePointer) {
 
     EXPECT_FALSE(platform::write_screen_png("/nonexistent-folder/screen.png", why));
     EXPECT_NE(why.find("/nonexistent-folder/screen.png"), std::string::npos) << why;
+}
+
+// The screen's rows read back from a PNG file with libpng, which checks
+// every chunk's CRC and the image data's Adler-32 on the way.
+std::vector<std::uint8_t> read_png_rgb(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    if (image.width != unsigned(kScreenWidth) || image.height != unsigned(kScreenHeight)) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+    return rgb;
+}
+
+TEST(PngFile, EveryKindOfScreenReadsBackPixelForPixel) {
+    // Screens that take each way the writer packs pixels: long runs of one
+    // colour, rows like the row above, rows that differ from it only in
+    // places, and no repeats at all (every pixel written as itself).
+    std::mt19937 rng(4);
+    struct Case {
+        const char* what;
+        std::function<int(int, int)> colour;
+    } cases[] = {
+        {"all black", [](int, int) { return 0; }},
+        {"all white", [](int, int) { return 15; }},
+        {"vertical stripes", [](int x, int) { return x % 16; }},
+        {"horizontal stripes", [](int, int y) { return (y / 3) % 16; }},
+        {"noise", [&](int, int) { return int(rng() % 16); }},
+        {"noise in pairs", [&](int, int) { return int(rng() % 2) * 9; }},
+        {"a box and a dot", [](int x, int y) { return (x > 100 && x < 500 && y > 50 && y < 300) ? 7 : (x == 639 && y == 479) ? 4 : 1; }},
+        {"rows that repeat in part", [](int x, int y) { return x < 320 ? 3 : (x + y) % 5; }},
+    };
+    const std::string path = ::testing::TempDir() + "kinds_" + std::to_string(getpid()) + ".png";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_screen::paint(c.colour);
+        std::string why;
+        ASSERT_TRUE(platform::write_screen_png(path, why)) << why;
+        const std::vector<std::uint8_t> rgb = read_png_rgb(path);
+        ASSERT_FALSE(rgb.empty()) << "libpng did not read the file back";
+        for (int y = 0; y < kScreenHeight; ++y)
+            for (int x = 0; x < kScreenWidth; ++x) {
+                const std::uint8_t* p = &rgb[std::size_t(y * kScreenWidth + x) * 3];
+                ASSERT_EQ(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2],
+                          xrgb_of(platform::screen().at(x, y)))
+                    << "(" << x << ", " << y << ")";
+            }
+    }
+    std::remove(path.c_str());
 }
 
 }  // namespace

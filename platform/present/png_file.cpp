@@ -1,10 +1,16 @@
 // The screen as a PNG file: 640 x 480, 8-bit RGB, palette colours, no pointer.
+//
+// Written here rather than through a PNG library: a screen is large areas of
+// one colour and rows that repeat the row above, which a deflate stream of
+// fixed codes with matches at two distances only (the pixel before, the
+// pixel above) packs into a few kilobytes, in one quick pass. And a run that
+// takes no picture loads no library for it.
 #include "platform/present/png_file.h"
 
-#include <png.h>
-
+#include <algorithm>
+#include <array>
 #include <cerrno>
-#include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -15,68 +21,243 @@ namespace platform {
 
 namespace {
 
-// One screen row as 8-bit RGB.
-void rgb_row(int y, png_bytep out) {
-    const std::uint8_t* src = screen().row(y);
-    for (int x = 0; x < kScreenWidth; ++x) {
-        const Rgb& c = kPalette[colour_index(src[x])];
-        out[3 * x + 0] = c.r;
-        out[3 * x + 1] = c.g;
-        out[3 * x + 2] = c.b;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kRowBytes = 1 + kScreenWidth * 3;  // the filter byte, then R, G, B a pixel
+constexpr int kPixelBytes = 3;
+constexpr int kMaxMatch = 258;
+
+// ---- checksums: CRC-32 of each chunk, Adler-32 of the image data ----------
+
+constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[n] = c;
+    }
+    return t;
+}();
+
+std::uint32_t crc32(const std::uint8_t* p, std::size_t n, std::uint32_t crc = 0) {
+    crc = ~crc;
+    for (std::size_t i = 0; i < n; ++i) crc = kCrcTable[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+struct Adler32 {
+    std::uint32_t a = 1, b = 0;
+    void add(const std::uint8_t* p, std::size_t n) {
+        // 5552 bytes at most between reductions keep b below 2^32.
+        while (n > 0) {
+            const std::size_t part = n < 5552 ? n : 5552;
+            std::size_t i = 0;
+            // 16 bytes at a time: their plain sum for a, and for b the sum
+            // weighted by how many of the 16 sums each byte enters.
+            for (; i + 16 <= part; i += 16) {
+                std::uint32_t sum = 0, weighted = 0;
+                for (int k = 0; k < 16; ++k) {
+                    sum += p[i + std::size_t(k)];
+                    weighted += std::uint32_t(16 - k) * p[i + std::size_t(k)];
+                }
+                b += 16 * a + weighted;
+                a += sum;
+            }
+            for (; i < part; ++i) b += a += p[i];
+            a %= 65521;
+            b %= 65521;
+            p += part;
+            n -= part;
+        }
+    }
+    std::uint32_t value() const { return b << 16 | a; }
+};
+
+// ---- deflate with the fixed codes ------------------------------------------
+
+// Bits into bytes, least significant first, as deflate packs them.
+class BitWriter {
+public:
+    explicit BitWriter(Bytes& out) : out_(out) {}
+    void put(std::uint32_t bits, int count) {
+        buffer_ |= std::uint64_t(bits) << filled_;
+        filled_ += count;
+        while (filled_ >= 8) {
+            out_.push_back(std::uint8_t(buffer_));
+            buffer_ >>= 8;
+            filled_ -= 8;
+        }
+    }
+    // A Huffman code goes most significant bit first.
+    void put_code(std::uint32_t code, int length) {
+        std::uint32_t reversed = 0;
+        for (int i = 0; i < length; ++i) reversed |= ((code >> i) & 1) << (length - 1 - i);
+        put(reversed, length);
+    }
+    void flush() {
+        if (filled_ > 0) out_.push_back(std::uint8_t(buffer_));
+        buffer_ = 0;
+        filled_ = 0;
+    }
+
+private:
+    Bytes& out_;
+    std::uint64_t buffer_ = 0;
+    int filled_ = 0;
+};
+
+// A literal/length symbol in the fixed code.
+void put_symbol(BitWriter& w, int symbol) {
+    if (symbol < 144) w.put_code(std::uint32_t(0x30 + symbol), 8);
+    else if (symbol < 256) w.put_code(std::uint32_t(0x190 + symbol - 144), 9);
+    else if (symbol < 280) w.put_code(std::uint32_t(symbol - 256), 7);
+    else w.put_code(std::uint32_t(0xC0 + symbol - 280), 8);
+}
+
+constexpr std::uint16_t kLengthBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                         31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::uint8_t kLengthExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::uint16_t kDistanceBase[] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,   97,    129,
+                                           193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::uint8_t kDistanceExtra[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+// The last table entry whose base is at most `value`.
+template <std::size_t N>
+int code_for(const std::uint16_t (&base)[N], int value) {
+    int i = int(N) - 1;
+    while (base[i] > value) --i;
+    return i;
+}
+
+void put_match(BitWriter& w, int length, int distance) {
+    const int l = code_for(kLengthBase, length);
+    put_symbol(w, 257 + l);
+    w.put(std::uint32_t(length - kLengthBase[l]), kLengthExtra[l]);
+    const int d = code_for(kDistanceBase, distance);
+    w.put_code(std::uint32_t(d), 5);
+    w.put(std::uint32_t(distance - kDistanceBase[d]), kDistanceExtra[d]);
+}
+
+// `pixels` whole pixels (3 bytes each) that repeat the bytes `distance`
+// before them, as matches of at most 85 pixels: every match a whole number
+// of pixels, so none is shorter than deflate's shortest.
+void put_pixel_match(BitWriter& w, int pixels, int distance) {
+    constexpr int kMostPixels = kMaxMatch / kPixelBytes;
+    for (; pixels > 0; pixels -= kMostPixels) put_match(w, kPixelBytes * std::min(pixels, kMostPixels), distance);
+}
+
+// How many pixels from x on have the colour of those in `other` (same
+// columns).
+int same_run(const std::uint8_t* row, const std::uint8_t* other, int x) {
+    int n = 0;
+    while (x + n < kScreenWidth && colour_index(row[x + n]) == colour_index(other[x + n])) ++n;
+    return n;
+}
+
+// How many pixels from x on have the colour of pixel x - 1.
+int colour_run(const std::uint8_t* row, int x) {
+    int n = 0;
+    while (x + n < kScreenWidth && colour_index(row[x + n]) == colour_index(row[x - 1])) ++n;
+    return n;
+}
+
+// Image row y, whose bytes `bytes` are written out: the filter byte, then
+// each pixel either as its three bytes or inside a match with the pixels
+// just before it (one colour's run) or above it (a row like the last),
+// whichever reaches further. Runs are found on the palette indices, a third
+// of the bytes.
+void deflate_row(BitWriter& w, int y, const std::uint8_t* bytes) {
+    const std::uint8_t* row = screen().row(y);
+    const std::uint8_t* above = y > 0 ? screen().row(y - 1) : nullptr;
+    put_symbol(w, bytes[0]);
+    for (int x = 0; x < kScreenWidth;) {
+        const int up = above != nullptr ? same_run(row, above, x) : 0;
+        const int left = x > 0 ? colour_run(row, x) : 0;
+        if (up == 0 && left == 0) {
+            for (int k = 1; k <= kPixelBytes; ++k) put_symbol(w, bytes[kPixelBytes * x + k]);
+            ++x;
+            continue;
+        }
+        put_pixel_match(w, std::max(up, left), left >= up ? kPixelBytes : kRowBytes);
+        x += std::max(up, left);
     }
 }
 
-// libpng reports errors by longjmp; keep the C++ objects outside the frame
-// that setjmp guards so nothing with a destructor is skipped.
-bool write_rows(std::FILE* file, png_bytep row, std::string& why) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png == nullptr) {
-        why = "cannot start the PNG writer";
-        return false;
+// One screen row as the PNG holds it: filter 0 (none), then 8-bit RGB.
+void image_row(int y, std::uint8_t* out) {
+    const std::uint8_t* src = screen().row(y);
+    out[0] = 0;
+    for (int x = 0; x < kScreenWidth; ++x) {
+        const Rgb& c = kPalette[colour_index(src[x])];
+        out[1 + 3 * x] = c.r;
+        out[2 + 3 * x] = c.g;
+        out[3 + 3 * x] = c.b;
     }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-        why = "the PNG writer failed";
-        return false;
-    }
-    png_init_io(png, file);
-    // Screens are large areas of one colour: deflate's fastest level with
-    // no row filters still packs one into a few kilobytes (about 9 KB,
-    // where the slow search with every filter tried on every row gets
-    // 3 KB) in a fifth of the time.
-    png_set_filter(png, 0, PNG_FILTER_NONE);
-    png_set_compression_level(png, 1);
-    png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
+}
+
+// The image data as a zlib stream: one final block of fixed codes.
+Bytes image_data() {
+    Bytes out = {0x78, 0x01};  // deflate, 32 KiB window, no dictionary
+    BitWriter w(out);
+    w.put(1, 1);  // the final block
+    w.put(1, 2);  // fixed codes
+    std::uint8_t bytes[kRowBytes];
+    Adler32 adler;
     for (int y = 0; y < kScreenHeight; ++y) {
-        rgb_row(y, row);
-        png_write_row(png, row);
+        image_row(y, bytes);
+        adler.add(bytes, kRowBytes);
+        deflate_row(w, y, bytes);
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    put_symbol(w, 256);  // end of block
+    w.flush();
+    const std::uint32_t sum = adler.value();
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(sum >> shift));
+    return out;
+}
+
+// ---- the file -----------------------------------------------------------------
+
+void put_u32(Bytes& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
+}
+
+void put_chunk(Bytes& out, const char (&type)[5], const Bytes& data) {
+    put_u32(out, std::uint32_t(data.size()));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    put_u32(out, crc32(&out[start], out.size() - start));
+}
+
+Bytes png_bytes() {
+    Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    put_u32(header, kScreenWidth);
+    put_u32(header, kScreenHeight);
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter choice, not interlaced
+    put_chunk(file, "IHDR", header);
+    put_chunk(file, "IDAT", image_data());
+    put_chunk(file, "IEND", {});
+    return file;
 }
 
 }  // namespace
 
 bool write_screen_png(const std::string& path, std::string& why) {
-    // A row at a time: no frame-sized buffer to allocate and touch.
-    std::vector<std::uint8_t> row(std::size_t(kScreenWidth) * 3);
-
+    const Bytes bytes = png_bytes();
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         why = "cannot create " + path + ": " + std::strerror(errno);
         return false;
     }
-    const bool written = write_rows(file, row.data(), why);
-    if (std::fclose(file) != 0 && written) {
-        why = "cannot write " + path + ": " + std::strerror(errno);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int write_error = errno;
+    if (std::fclose(file) != 0 || !written) {
+        why = "cannot write " + path + ": " + std::strerror(written ? errno : write_error);
+        std::remove(path.c_str());
         return false;
     }
-    if (!written) std::remove(path.c_str());
-    return written;
+    return true;
 }
 
 }  // namespace platform
