@@ -10,6 +10,13 @@
        root pixel (WX, WY) has shown white for 100 ms, moves the pointer to
        (PX, PY), waits so again, presses the left button and prints the milliseconds until
        that pixel changes; then releases it.
+     x_probe click N  PX PY WX WY  [PX PY WX WY ...]
+       N clicks, going round the targets in turn: for each, waits until
+       root pixel (WX, WY) has kept one colour for 100 ms, moves the pointer
+       to (PX, PY), presses the left button, releases it 30 ms later and
+       prints the milliseconds from the release until that pixel shows
+       another colour (a repaint that the release starts), and the
+       CLOCK_MONOTONIC time in milliseconds when it was seen.
      x_probe pixel X Y
        Prints root pixel (X, Y) as RRGGBB.
 
@@ -60,6 +67,59 @@ static int settle_white(Display* d, Window root, int x, int y) {
         }
         pause_ms(2);
     }
+}
+
+/* Waits until root pixel (x, y) has kept one colour for 100 ms; that colour
+   into *colour. */
+static int settle_any(Display* d, Window root, int x, int y, unsigned long* colour) {
+    double since = now_ms();
+    const double give_up = since + 10000;
+    unsigned long last = pixel_at(d, root, x, y);
+    for (;;) {
+        const double t = now_ms();
+        const unsigned long p = pixel_at(d, root, x, y);
+        if (p != last) {
+            last = p;
+            since = t;
+        } else if (t - since >= 100) {
+            *colour = p;
+            return 1;
+        }
+        if (t > give_up) {
+            fprintf(stderr, "x_probe: pixel %d, %d never settled\n", x, y);
+            return 0;
+        }
+        pause_ms(2);
+    }
+}
+
+static int clicks(Display* d, Window root, int n, int targets, char** first) {
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+    for (int i = 0; i < n; ++i) {
+        char** t = first + 4 * (i % targets);
+        const int px = atoi(t[0]), py = atoi(t[1]), wx = atoi(t[2]), wy = atoi(t[3]);
+        unsigned long before = 0;
+        XTestFakeMotionEvent(d, -1, px, py, CurrentTime);
+        XSync(d, False);
+        if (!settle_any(d, root, wx, wy, &before)) return 1;
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XSync(d, False);
+        pause_ms(30);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        XFlush(d);
+        const double t0 = now_ms();
+        while (pixel_at(d, root, wx, wy) == before) {
+            if (now_ms() - t0 > 10000) {
+                fprintf(stderr, "x_probe: the click at %d, %d changed nothing\n", px, py);
+                return 1;
+            }
+        }
+        const double seen = now_ms();
+        printf("%.4f %.4f\n", seen - t0, seen);
+        fflush(stdout);
+    }
+    return 0;
 }
 
 int main(int argc, char** argv) {
@@ -135,6 +195,14 @@ int main(int argc, char** argv) {
             XSync(d, False);
         }
         return 0;
+    }
+    if (strcmp(argv[1], "click") == 0 && argc >= 7 && (argc - 3) % 4 == 0) {
+        int event, error, major, minor;
+        if (!XTestQueryExtension(d, &event, &error, &major, &minor)) {
+            fprintf(stderr, "x_probe: the X server has no XTest\n");
+            return 1;
+        }
+        return clicks(d, root, atoi(argv[2]), (argc - 3) / 4, argv + 3);
     }
     if (strcmp(argv[1], "pixel") == 0 && argc == 4) {
         printf("%06lX\n", pixel_at(d, root, atoi(argv[2]), atoi(argv[3])));
