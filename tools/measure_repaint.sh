@@ -107,8 +107,12 @@ def run(argv, extra, at, targets, trace_var, step_end):
     took = []
     for line in got.stdout.splitlines():
         since_release, seen = map(float, line.split())
-        before = [t for t in ends if seen - since_release <= t <= seen]
-        if not before: sys.exit(f"measure_repaint: no '{step_end}' in the trace between a release and its frame")
+        # A little before the release's own stamp too: x_probe takes that
+        # after sending the release, and a quick client may be first.
+        before = [t for t in ends if seen - since_release - 5 <= t <= seen]
+        if not before:
+            sys.exit(f"measure_repaint: no '{step_end}' in the trace between a release ({seen - since_release:.3f}) "
+                     f"and its frame ({seen:.3f}): {open(trace).read()[-600:]}")
         took.append(seen - before[-1])
     return took
 

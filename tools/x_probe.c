@@ -13,7 +13,7 @@
      x_probe click N  PX PY WX WY  [PX PY WX WY ...]
        N clicks, going round the targets in turn: for each, waits until
        root pixel (WX, WY) has kept one colour for 100 ms, moves the pointer
-       to (PX, PY), presses the left button, releases it 30 ms later and
+       to (PX, PY), waits so again, presses the left button, releases it 30 ms later and
        prints the milliseconds from the release until that pixel shows
        another colour (a repaint that the release starts), and the
        CLOCK_MONOTONIC time in milliseconds when it was seen.
@@ -99,7 +99,10 @@ static int clicks(Display* d, Window root, int n, int targets, char** first) {
     for (int i = 0; i < n; ++i) {
         char** t = first + 4 * (i % targets);
         const int px = atoi(t[0]), py = atoi(t[1]), wx = atoi(t[2]), wy = atoi(t[3]);
+        /* Settled before the move (the last repaint's pointer reset comes
+           right after its frame), and again after it (the arrow drawn). */
         unsigned long before = 0;
+        if (!settle_any(d, root, wx, wy, &before)) return 1;
         XTestFakeMotionEvent(d, -1, px, py, CurrentTime);
         XSync(d, False);
         if (!settle_any(d, root, wx, wy, &before)) return 1;

@@ -159,6 +159,8 @@ public:
     bool poll(bool waiting) override;
     void wait(unsigned milliseconds) override;
     void pointer_reset(int x, int y) override;
+    // The desktop's pointer to where the last reset put the driver's.
+    void warp_if_pending();
 
 private:
     void present();
@@ -185,7 +187,7 @@ private:
     std::vector<std::uint32_t> composed_;
     ShownFrame shown_frame_;
     bool set_up_ = false;  // finish_setup() done
-    bool pending_reset_ = false;  // a pointer_reset() waits for the first frame
+    bool pending_reset_ = false;  // a pointer_reset() waits for the frame being drawn
     int reset_x_ = 0, reset_y_ = 0;
     std::int64_t last_present_us_ = 0, last_pump_us_ = 0;
     bool can_warp_ = true;  // the display lets the program move the pointer
@@ -297,10 +299,7 @@ void WindowHost::finish_setup() {
     // Over the whole window, bars included, the driver's arrow is the only
     // pointer.
     SDL_ShowCursor(SDL_DISABLE);
-    if (pending_reset_) {
-        pending_reset_ = false;
-        pointer_reset(reset_x_, reset_y_);
-    }
+    warp_if_pending();
 }
 
 void WindowHost::close() {
@@ -432,6 +431,7 @@ void WindowHost::present() {
     if (updated != 0) present_failed(SDL_GetError());
     trace("present");
     if (!set_up_) finish_setup();
+    warp_if_pending();
 }
 
 void WindowHost::present_if_due(std::int64_t now) {
@@ -461,6 +461,7 @@ bool WindowHost::poll(bool waiting) {
     // The program only polls: show what it drew, then sleep until something
     // happens.
     if (shown_frame_.changed()) present();
+    warp_if_pending();
     SDL_Event e;
     const int got = wait_cap_ms_ > 0 ? SDL_WaitEventTimeout(&e, wait_cap_ms_) : SDL_WaitEvent(&e);
     if (got == 0 && SDL_PollEvent(&e) == 0) return false;
@@ -473,6 +474,7 @@ bool WindowHost::poll(bool waiting) {
 void WindowHost::wait(unsigned milliseconds) {
     if (window_ == nullptr) return;
     if (shown_frame_.changed()) present();
+    warp_if_pending();
     trace("wait");
     const std::uint64_t until = SDL_GetTicks64() + milliseconds;
     for (;;) {
@@ -494,14 +496,17 @@ void WindowHost::wait(unsigned milliseconds) {
 
 void WindowHost::pointer_reset(int x, int y) {
     if (window_ == nullptr) return;
-    if (!set_up_) {
-        // Before the first frame: done right after it (finish_setup), so
-        // that its round trips to the X server do not hold the frame up.
-        pending_reset_ = true;
-        reset_x_ = x;
-        reset_y_ = y;
-        return;
-    }
+    // Done once the frame being drawn is out (the first one by
+    // finish_setup), so that the warp's round trips to the X server do not
+    // hold that frame up. Motion until then is from before the reset.
+    pending_reset_ = true;
+    reset_x_ = x;
+    reset_y_ = y;
+}
+
+void WindowHost::warp_if_pending() {
+    if (!pending_reset_ || !set_up_) return;
+    pending_reset_ = false;
     // Only a window the user is working in takes the pointer; one in the
     // background leaves the desktop's pointer where it is.
     if (!can_warp_ || !user_is_in_window()) return;
@@ -511,7 +516,7 @@ void WindowHost::pointer_reset(int x, int y) {
         placement_ = ScreenPlacement::fit(w, h);
     }
     int wx = 0, wy = 0;
-    placement_.to_window(x, y, wx, wy);
+    placement_.to_window(reset_x_, reset_y_, wx, wy);
     SDL_WarpMouseInWindow(window_, wx, wy);
     // Motion that reached us before the warp, and the warp's own motion,
     // would only pull the driver's pointer away from where the reset put it.
@@ -561,6 +566,7 @@ bool WindowHost::handle(const SDL_Event& e) {
             }
             return false;
         case SDL_MOUSEMOTION:
+            if (pending_reset_) return false;  // from before the reset
             trace("input");
             move_pointer(e.motion.x, e.motion.y);
             return true;
