@@ -123,4 +123,10 @@ WrittenBoxes present_boxes(const WindowPixels& w, const ScreenPlacement& p, cons
     return result;
 }
 
+bool covers_screen(const DirtyBoxes& boxes) {
+    for (const PixelBox& b : boxes)
+        if (b.left <= 0 && b.top <= 0 && b.right >= kScreenWidth && b.bottom >= kScreenHeight) return true;
+    return false;
+}
+
 }  // namespace platform

@@ -41,5 +41,7 @@ WrittenBoxes present_all(const WindowPixels& window, const ScreenPlacement& plac
 // whole scale; a shrunk picture, where some screen pixels are not shown at
 // all, gets each box written whole). An empty result: nothing to present.
 WrittenBoxes present_boxes(const WindowPixels& window, const ScreenPlacement& placement, const DirtyBoxes& boxes);
+// Whether the boxes hold the whole screen (it was cleared, or drawn all over).
+bool covers_screen(const DirtyBoxes& boxes);
 
 }  // namespace platform

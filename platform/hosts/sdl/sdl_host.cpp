@@ -371,12 +371,15 @@ void WindowHost::present() {
     }
     const Uint32 format = surface->format->format;
     const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
-    const bool all = shown_frame_.must_show_all();
     // What can differ from what the surface shows: the boxes drawn since the
     // last present, and the span from where the arrow was shown to where it
     // is now.
     DirtyBoxes boxes = screen().take_dirty();
     if (shown_frame_.pointer_changed()) boxes.add(shown_frame_.pointer_span_since());
+    // A screen drawn anew all over (a new window state, which clears it
+    // first) differs nearly everywhere: written whole, as a bare program
+    // would, without reading the window back to find what did not change.
+    const bool all = shown_frame_.must_show_all() || covers_screen(boxes);
     shown_frame_.note_shown();
     last_present_us_ = monotonic_us();
     if (!all && boxes.empty()) return;
