@@ -147,6 +147,19 @@
     link.href = icon.toDataURL('image/png');
   }
 
+  // Made after the frame is painted, not in the task that puts it on the
+  // canvas: reading the canvas back and encoding the icon would hold that
+  // first paint up.
+  let iconQueued = false;
+  function iconAfterPaint() {
+    if (iconDone || iconQueued) return;
+    iconQueued = true;
+    requestAnimationFrame(() => setTimeout(() => {
+      iconQueued = false;
+      makeIcon();
+    }, 0));
+  }
+
   // ---- the program ---------------------------------------------------------
   let program = null;  // the running instance, for "Save picture"
 
@@ -220,7 +233,7 @@
         document.body.dataset.firstFrame = String(performance.now());
         performance.mark('vovorev-first-frame');
       },
-      onFrame: makeIcon,
+      onFrame: iconAfterPaint,
     })
       // main sleeps inside its loops, so it runs as an asynchronous call: the
       // promise settles when main returns, or when exit() ends the run.
@@ -250,5 +263,8 @@
   restart.addEventListener('click', start);
   start();
   restoreChoices();
-  fitCanvas();
+  // Fitted when the page's first layout is done, before its first paint,
+  // instead of asking for that layout here, ahead of its time; and again
+  // whenever the stage changes size.
+  new ResizeObserver(fitCanvas).observe(stage);
 })();
