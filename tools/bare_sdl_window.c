@@ -52,11 +52,13 @@ static int full_repaints(SDL_Window* w) {
 
 int main(int argc, char** argv) {
     const int full = argc >= 4 && SDL_strcmp(argv[1], "full") == 0;
-    /* The window surface straight from the X server, as the program has it:
-       left alone, SDL backs the surface with a renderer's texture and probes
-       OpenGL, which makes the baseline several times slower. */
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    /* On X11 the window surface straight from the X server, as the program
+       has it: left alone, SDL backs the surface with a renderer's texture
+       and probes OpenGL, which makes the baseline several times slower.
+       Other drivers (Wayland) have no surface of their own: there, as for
+       the program, the renderer's is the only one. */
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const int width = full ? SDL_atoi(argv[2]) : 640, height = full ? SDL_atoi(argv[3]) : 480;
     const Uint32 flags = full && argc >= 5 && SDL_strcmp(argv[4], "fullscreen") == 0 ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     SDL_Window* w = SDL_CreateWindow("bare SDL window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
