@@ -11,7 +11,12 @@
 #                bare program asleep in SDL_WaitEvent;
 #   memory       peak resident memory (VmHWM) of the idle window at scale 1,
 #                against the bare window's;
-#   headless     a scripted run of `key alt+f4`, against /bin/true.
+#   headless     a scripted run of `key alt+f4`, and a typical 50-line
+#                session (tools/typical_session.vsc: window states, menus,
+#                checks, two pictures), each against /bin/true;
+#   long script  a 4 MiB script of nearly a million steps: the run's peak
+#                memory (GNU time's maximum resident size) and its steps a
+#                second.
 # What the X server shows is read back with XGetImage and input sent with
 # XTest by tools/x_probe.c; the baseline is tools/bare_sdl_window.c. Both are
 # built here. Each round runs every row's program and baseline in turn; the
@@ -25,7 +30,7 @@ binary=${1:-build/vovorev}
 rounds=${2:-5}
 here=$(cd "$(dirname "$0")" && pwd)
 [ -x "$binary" ] || { echo "measure_performance: no program at $binary (build it first)" >&2; exit 1; }
-for tool in Xvfb xdotool python3 cc sdl2-config; do
+for tool in Xvfb xdotool python3 cc sdl2-config /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "measure_performance: $tool is missing (tools/setup.sh installs it)" >&2; exit 1; }
 done
 work=$(mktemp -d)
@@ -46,10 +51,10 @@ cc -O2 -Wall -o "$work/x_probe" "$here/x_probe.c" -lX11 -lXtst
 . "$here/own_xvfb.sh"
 start_own_xvfb measure_performance "$work/xvfb.log" || exit 1
 
-python3 - "$binary" "$rounds" "$work" <<'PY'
+python3 - "$binary" "$rounds" "$work" "$here/typical_session.vsc" <<'PY'
 import os, signal, statistics, subprocess, sys, time
 
-binary, rounds, work = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+binary, rounds, work, session = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
 probe, bare = f"{work}/x_probe", f"{work}/bare_sdl_window"
 # The 640 x 480 window at scale 1 is centred on Xvfb's 1280 x 1024 screen.
 OX, OY = (1280 - 640) // 2, (1024 - 480) // 2
@@ -152,23 +157,43 @@ def window_round(r):
     time.sleep(0.2)
     return res
 
+# A script of click lines up to 4 MiB: three steps a line.
+LONG_LINES = (4 * 1024 * 1024 - 20) // len("click 30 300\n")
+
 def headless_round():
     script = f"{work}/alt-f4.vsc"
     with open(script, "w") as f: f.write("key alt+f4\n")
     henv = dict(env, VOVOREV_SCRIPT=script)
     henv.pop("VOVOREV_SCALE")
+    senv = dict(henv, VOVOREV_SCRIPT=session)
     def once(argv, e):
         t0 = time.perf_counter_ns()
         pid = os.posix_spawn(argv[0], argv, e)
-        _, status = os.waitpid(pid, 0)
+        _, status, usage = os.wait4(pid, 0)
         took = (time.perf_counter_ns() - t0) / 1e6
         if os.waitstatus_to_exitcode(status) != 0: sys.exit(f"measure_performance: {argv[0]} ended with {status}")
-        return took
-    prog, true = [], []
+        return took, usage.ru_maxrss
+    prog, true, sess, sess_true = [], [], [], []
+    os.chdir(work)  # the session's pictures go here
     for _ in range(HEADLESS_RUNS):
-        prog.append(once([binary], henv))
-        true.append(once(["/bin/true"], henv))
-    return {"headless_p": statistics.median(prog), "headless_b": statistics.median(true)}
+        prog.append(once([binary], henv)[0])
+        true.append(once(["/bin/true"], henv)[0])
+        sess.append(once([binary], senv)[0])
+        sess_true.append(once(["/bin/true"], senv)[0])
+    long_script = f"{work}/long.vsc"
+    if not os.path.exists(long_script):
+        with open(long_script, "w") as f: f.write("click 30 300\n" * LONG_LINES + "key alt+f4\n")
+    # Its peak through GNU time, a small process of its own: a child that
+    # Python starts carries Python's own peak over into the program's.
+    t0 = time.perf_counter_ns()
+    r = subprocess.run(["/usr/bin/time", "-f", "%M", binary], env=dict(henv, VOVOREV_SCRIPT=long_script),
+                       capture_output=True, text=True)
+    took = (time.perf_counter_ns() - t0) / 1e6
+    if r.returncode != 0: sys.exit(f"measure_performance: the long script ended with {r.returncode}: {r.stderr[-300:]}")
+    peak_kb = int(r.stderr.split()[-1])
+    return {"headless_p": statistics.median(prog), "headless_b": statistics.median(true),
+            "session_p": statistics.median(sess), "session_b": statistics.median(sess_true),
+            "long_peak": peak_kb, "long_rate": (3 * LONG_LINES + 1) / (took / 1000)}
 
 results = []
 for r in range(rounds):
@@ -177,7 +202,9 @@ for r in range(rounds):
     results.append(res)
     print(f"round {r + 1}: start {res['start_p']:.1f}/{res['start_b']:.1f} ms, press {res['press_p']:.3f}/{res['press_b']:.3f} ms, "
           f"wake-ups {res['wake_p']:.1f} (menu {res['wake_menu_p']:.1f})/{res['wake_b']:.1f} per s, "
-          f"peak {res['mem_p']}/{res['mem_b']} kB, headless {res['headless_p']:.2f}/{res['headless_b']:.2f} ms", flush=True)
+          f"peak {res['mem_p']}/{res['mem_b']} kB, headless {res['headless_p']:.2f}/{res['headless_b']:.2f} ms, "
+          f"session {res['session_p']:.2f}/{res['session_b']:.2f} ms, long script {res['long_peak']} kB "
+          f"{res['long_rate']:.0f} steps/s", flush=True)
 
 def col(k): return [r[k] for r in results]
 def spread(v): return f"{min(v):.2f} – {max(v):.2f}"
@@ -192,6 +219,13 @@ row("start-up, exec to first frame seen", "start_p", "start_b", " ms", ".1f")
 row("a press, XTest to pushed-in button seen", "press_p", "press_b", " ms", ".3f")
 row("peak memory (VmHWM), idle window", "mem_p", "mem_b", " kB", ".0f")
 row("headless `key alt+f4` vs /bin/true", "headless_p", "headless_b", " ms", ".2f")
+row("headless typical session vs /bin/true", "session_p", "session_b", " ms", ".2f")
+rates = [b / p for p, b in zip(col("session_p"), col("session_b"))]
+print(f"  {'  the same as a rate, of /bin/true ones':44} {statistics.median(rates):12.3f} {'':>12} {'':>7}  {spread(rates):>13}")
+print(f"  {'4 MiB script, peak memory (max. resident)':44} {statistics.median(col('long_peak')):9.0f} kB"
+      f"   (rounds: {min(col('long_peak'))} – {max(col('long_peak'))} kB)")
+print(f"  {'4 MiB script, steps a second':44} {statistics.median(col('long_rate')):12.0f}"
+      f"   (rounds: {min(col('long_rate')):.0f} – {max(col('long_rate')):.0f})")
 print(f"  {'wake-ups per second, idle main loop':44} {statistics.median(col('wake_p')):10.2f}/s {statistics.median(col('wake_b')):10.2f}/s"
       f"   (rounds: {spread(col('wake_p'))})")
 print(f"  {'wake-ups per second, open system menu':44} {statistics.median(col('wake_menu_p')):10.2f}/s {'':>12}"
