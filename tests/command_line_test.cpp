@@ -87,8 +87,8 @@ TEST_F(CommandLineRun, BadCommandLinesAreRefusedWithStatus2AndNothingStarts) {
          "option '--scale' takes a whole number from 1 to 16, not '" + std::string(40, '9') + "...'"},
         {{"--script"}, "option '--script' needs a value (FILE)"},
         {{"--trace="}, "option '--trace' needs a value (FILE)"},
-        {{"--fullscreen=yes"}, "option '--fullscreen' takes no value"},
-        {{"--busy-poll=1"}, "option '--busy-poll' takes no value"},
+        {{"--fullscreen=yes"}, "option '--fullscreen' takes no argument"},
+        {{"--busy-poll=1"}, "option '--busy-poll' takes no argument"},
     };
     for (const Case& c : cases) {
         // The script, named before the fault, would run if anything started.
