@@ -45,7 +45,8 @@ int terminal_key();
 // given in `why`.
 std::FILE* create_new_file(const std::string& path, bool& exists, std::string& why);
 
-// What is at `path`, a final symbolic link not followed.
+// What is at `path`, a final symbolic link not followed (none also when the
+// system cannot tell).
 enum class FileKind { none, regular, other };
 FileKind file_kind(const std::string& path);
 
@@ -62,13 +63,13 @@ void remove_file(const std::string& path);
 // ---- ending the run on a signal ----
 // From the first thing main does: the quit signals (SIGTERM, SIGINT) end the
 // run at once with the quit status (0 unless set), the terminal put back as
-// it was; a write to a closed pipe, or past a file size limit, is an error
+// it was (with no word said); a write to a closed pipe, or past a file size limit, is an error
 // that the writer sees, never the end of the run.
 void start_quit_path();
 
-// The status, and a line for standard error, that a quit signal ends the run
-// with from now on (copied; `line` is written as it is, newline included).
-void set_quit_status(int status, const char* line);
+// The status a quit signal ends the run with from now on. (Nothing is said:
+// standard error may be a full pipe, and a write there would hold the end.)
+void set_quit_status(int status);
 
 // Ends the run as a quit signal does (for a host that takes the signals on a
 // thread of its own).

@@ -10,7 +10,6 @@
 #include <dlfcn.h>
 #endif
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -143,7 +142,9 @@ std::FILE* create_new_file(const std::string& path, bool& exists, std::string& w
 
 FileKind file_kind(const std::string& path) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? FileKind::none : FileKind::other;
+    // Not there, or not to be looked at (a name too long, a folder not
+    // searchable): what comes next says why it cannot be written.
+    if (::lstat(path.c_str(), &st) != 0) return FileKind::none;
     return S_ISREG(st.st_mode) ? FileKind::regular : FileKind::other;
 }
 
@@ -180,18 +181,10 @@ void remove_file(const std::string& path) { ::unlink(path.c_str()); }
 namespace {
 
 std::atomic<int> g_quit_status{0};
-// The line a quit signal writes; set before the status that goes with it.
-char g_quit_line[256] = "";
-std::atomic<std::size_t> g_quit_line_size{0};
 
-// Only what a signal handler may do: put the terminal back, say the line,
-// end.
+// Only what a signal handler may do: put the terminal back, end.
 [[noreturn]] void quit_from_anywhere() {
     if (g_terminal_raw.load()) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_terminal);
-    const std::size_t size = g_quit_line_size.load();
-    if (size > 0 && ::write(STDERR_FILENO, g_quit_line, size) < 0) {
-        // Nothing more can be said.
-    }
     ::_exit(g_quit_status.load());
 }
 
@@ -213,13 +206,7 @@ void start_quit_path() {
 #endif
 }
 
-void set_quit_status(int status, const char* line) {
-    g_quit_line_size = 0;
-    const std::size_t size = std::min(std::strlen(line), sizeof g_quit_line);
-    std::memcpy(g_quit_line, line, size);
-    g_quit_line_size = size;
-    g_quit_status = status;
-}
+void set_quit_status(int status) { g_quit_status = status; }
 
 void quit_now() { quit_from_anywhere(); }
 

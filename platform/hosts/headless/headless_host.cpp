@@ -34,7 +34,7 @@ public:
             std::atexit(check_at_exit);
             // A run stopped by a signal did not do what its script asks:
             // never the status of a run that passed.
-            os::set_quit_status(kScriptFailed, "script: ended by a signal before the script was done\n");
+            os::set_quit_status(kScriptFailed);
         }
         closed_ = false;
         return true;
