@@ -210,6 +210,25 @@ TEST_F(HeadlessRun, WithoutADisplayTheMessageNamesXAndWayland) {
     }
 }
 
+// Set but empty, XDG_RUNTIME_DIR names no folder and SDL_VIDEODRIVER asks
+// for nothing: each is taken as unset (no Wayland attempt and so no line of
+// libwayland's own; no off-screen window nobody sees), and the failure path
+// says what was tried. (An empty value given to run() removes a variable:
+// env sets them empty.)
+TEST_F(HeadlessRun, EmptyDisplayVariablesAreTakenAsUnset) {
+    binary_ = "/usr/bin/env";
+    const std::string shown_without_wayland = "(x11,KMSDRM not available; X11: DISPLAY is not set; Wayland: XDG_RUNTIME_DIR is not set)";
+    for (const char* empty : {"XDG_RUNTIME_DIR=", "SDL_VIDEODRIVER="}) {
+        SCOPED_TRACE(empty);
+        const Outcome r = run({{"VOVOREV_SCRIPT", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""},
+                               {"XDG_RUNTIME_DIR", ""}},
+                              "", {"XDG_RUNTIME_DIR=", empty, VOVOREV_BINARY});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find(shown_without_wayland), std::string::npos) << r.out;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -95,6 +95,13 @@ TEST_F(PictureFiles, AFailedSnapLeavesNothingBehindAndRemovesNothing) {
               "script:2: cannot write new.png: File too large\n");
     EXPECT_EQ(slurp(dir_ / "kept.png"), "the picture from before");
     EXPECT_EQ(left_in_folder(), std::vector<std::string>{"kept.png"});
+
+    // A picture larger than the stdio buffer (the maximised window with its
+    // menu open) fails inside libpng's writes: libpng says nothing itself.
+    const Outcome big = run_script("click 477 125\nclick 11 11\nsnap big.png\nkey esc\nkey alt+f4\n");
+    EXPECT_EQ(big.status, 3);
+    EXPECT_EQ(big.err, "script:3: cannot write big.png: File too large\n");
+    EXPECT_EQ(left_in_folder(), std::vector<std::string>{"kept.png"});
 }
 
 // Two runs that snap one path over and over, at once, each a different
