@@ -18,7 +18,8 @@ void must(bool condition) {
 }
 
 bool is_setting(const std::string& variable) {
-    for (const char* known : {"VOVOREV_SCALE", "VOVOREV_FULLSCREEN", "VOVOREV_SCRIPT", "VOVOREV_TRACE", "VOVOREV_BUSY_POLL"})
+    for (const char* known :
+         {"VOVOREV_SCALE", "VOVOREV_FULLSCREEN", "VOVOREV_SCRIPT", "VOVOREV_TRACE", "VOVOREV_BUSY_POLL"})
         if (variable == known) return true;
     return false;
 }
@@ -64,8 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     argv.push_back(nullptr);
     const platform::CommandLine c = platform::parse_command_line(static_cast<int>(words.size()), argv.data());
     using Action = platform::CommandLine::Action;
-    if (c.action == Action::refuse) check_refusal(c.problem);
-    else must(c.problem.empty());
+    if (c.action == Action::refuse)
+        check_refusal(c.problem);
+    else
+        must(c.problem.empty());
     if (c.action == Action::run) check_settings(c);
     return 0;
 }
