@@ -26,6 +26,8 @@ target_link_options(vovorev PRIVATE
   # The program's polling loops stay as they are: the host sleeps inside them.
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=65536
+  # The host's one sleep, in page_canvas.js.
+  "-sASYNCIFY_IMPORTS=[\"js_sleep_until_woken\"]"
   "-sASYNCIFY_REMOVE=[\"${never_sleeps}\"]"
   # One factory, createVovorev(), so that the page can start the program again.
   -sMODULARIZE=1
@@ -42,12 +44,17 @@ target_link_options(vovorev PRIVATE
   -sSUPPORT_LONGJMP=0
   -sTEXTDECODER=2
   -sDYNAMIC_EXECUTION=0
-  "-sINCOMING_MODULE_JS_API=[\"print\",\"printErr\",\"stdin\",\"stdout\",\"onAbort\"]"
+  # The page's hooks; instantiateWasm lets "Start again" reuse the module
+  # the page compiled once.
+  "-sINCOMING_MODULE_JS_API=[\"print\",\"printErr\",\"stdin\",\"stdout\",\"onAbort\",\"instantiateWasm\"]"
   # No file system: the standard streams go to the page's hooks and the
   # stroked font is built in (platform/hosts/web).
   -sFILESYSTEM=0
-  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_streams.js")
-set_property(TARGET vovorev APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_streams.js)
+  # The page's side of the host: its canvas, pointer and sleep.
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_streams.js"
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_canvas.js")
+set_property(TARGET vovorev APPEND PROPERTY LINK_DEPENDS
+  ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_streams.js ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_canvas.js)
 
 # The page itself, beside the program; copied again whenever it changes.
 set(VOVOREV_WEB_PAGE_FILES index.html vovorev-page.js)
