@@ -11,8 +11,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kResetX = 320;
-constexpr int kResetY = 240;
 // The counter is a 16-bit word in a real driver; keep ours from running
 // away however many hides a program makes.
 constexpr int kLowestShowCounter = -32768;

@@ -19,8 +19,13 @@ struct Rgb {
     std::uint8_t r, g, b;
 };
 
+// The screen's colours: a pixel holds a palette index 0..15, and any colour
+// number given to the screen keeps only its low four bits.
+constexpr int kColourCount = 16;
+constexpr std::uint8_t colour_index(int colour) { return static_cast<std::uint8_t>(colour & (kColourCount - 1)); }
+
 // The default palette, index 0..15.
-extern const std::array<Rgb, 16> kPalette;
+extern const std::array<Rgb, kColourCount> kPalette;
 
 // Where the screen was drawn on: a few boxes that together hold every pixel
 // written. A box that overlaps or touches one already held is joined with

@@ -14,13 +14,13 @@
 #include "platform/screen/stroked_font.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "platform/screen/bitmap_font.h"
+#include "platform/screen/framebuffer.h"
 #include "platform/screen/graphics_state.h"
 #include "platform/system/system.h"
 
@@ -234,7 +234,7 @@ void stroked_font_set_search_folder(const std::string& folder) {
 
 int stroked_text(int x, int y, const char* text, int mx, int dx, int my, int dy, int colour) {
     if (text == nullptr) return 0;
-    const std::uint8_t ink = static_cast<std::uint8_t>(colour & 15);
+    const std::uint8_t ink = colour_index(colour);
     if (!stroked_font_ready()) return bitmap_text(x, y, text, ink);
     if (dx <= 0 || dy <= 0) mx = dx = my = dy = 1;
 
