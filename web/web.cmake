@@ -57,7 +57,7 @@ set_property(TARGET vovorev APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_streams.js ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_canvas.js)
 
 # The page itself, beside the program; copied again whenever it changes.
-set(VOVOREV_WEB_PAGE_FILES index.html vovorev-page.js)
+set(VOVOREV_WEB_PAGE_FILES index.html vovorev-page.js manifest.webmanifest icon-192.png icon-512.png)
 set(page_outputs)
 foreach(page_file ${VOVOREV_WEB_PAGE_FILES})
   add_custom_command(OUTPUT ${VOVOREV_WEB_SITE}/${page_file}
@@ -65,4 +65,13 @@ foreach(page_file ${VOVOREV_WEB_PAGE_FILES})
     DEPENDS ${CMAKE_SOURCE_DIR}/web/${page_file})
   list(APPEND page_outputs ${VOVOREV_WEB_SITE}/${page_file})
 endforeach()
-add_custom_target(vovorev_web_page ALL DEPENDS ${page_outputs})
+
+# The service worker, named by the contents of every file it keeps: written
+# again after any of them changes.
+set(VOVOREV_WEB_KEPT ${VOVOREV_WEB_PAGE_FILES} vovorev.js vovorev.wasm)
+add_custom_command(OUTPUT ${VOVOREV_WEB_SITE}/service-worker.js
+  COMMAND ${CMAKE_COMMAND} -DSITE=${VOVOREV_WEB_SITE} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/service-worker.js
+    "-DFILES=${VOVOREV_WEB_KEPT}" -P ${CMAKE_SOURCE_DIR}/web/service_worker.cmake
+  DEPENDS ${page_outputs} vovorev ${CMAKE_SOURCE_DIR}/web/service-worker.js ${CMAKE_SOURCE_DIR}/web/service_worker.cmake
+  VERBATIM)
+add_custom_target(vovorev_web_page ALL DEPENDS ${page_outputs} ${VOVOREV_WEB_SITE}/service-worker.js)
