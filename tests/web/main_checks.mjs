@@ -158,7 +158,6 @@ async function offline(session, site) {
     const name = (worker.match(/const kCache = '([^']+)'/) || [])[1];
     return (names.length === 1 && names[0] === name) || `caches ${names.join(', ')}; the worker's is ${name}`;
   });
-  if (ready !== true) return;
   await site.stop();
   try {
     await check('offline, "Start again" runs the program anew and fetches nothing', async () => {
