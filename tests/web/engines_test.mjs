@@ -16,9 +16,11 @@
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
+import os from 'node:os';
 import path from 'node:path';
 import { serveDirectory } from './static_server.mjs';
-import { finish, namePrefix } from './checks.mjs';
+import { check, finish, namePrefix, skip, tableHolds } from './checks.mjs';
+import { tables } from './shared_tables.mjs';
 import { mainChecks, touchChecks } from './main_checks.mjs';
 
 const engine = process.argv[2];
@@ -102,6 +104,57 @@ async function chromiumRun(served) {
   } finally {
     await browser.close();
   }
+  await installedApp(chromium, executablePath, !isRoot, served);
+}
+
+// Installed as an app (in a profile of its own: a private window installs
+// nothing), then opened as the app with the server gone.
+async function installedApp(chromium, executablePath, chromiumSandbox, served) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vovorev-profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath, headless: true, chromiumSandbox, viewport: { width: 1024, height: 768 },
+  });
+  try {
+    const page = await context.newPage();
+    await page.goto(`${served.base}/index.html`);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const cdp = await context.newCDPSession(page);
+    let appId = null;
+    await check('Chromium offers to install the page as an app', async () => {
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      const { url, errors } = await cdp.send('Page.getAppManifest');
+      if (!url.endsWith('/manifest.webmanifest')) return `the manifest is ${url || 'missing'}`;
+      if (errors.length) return `the manifest has errors: ${errors.map(e => e.message).join('; ')}`;
+      if (installabilityErrors.length) return installabilityErrors.map(e => e.errorId).join(', ');
+      appId = (await cdp.send('Page.getAppId')).appId;
+      return true;
+    });
+    if (appId === null) return;
+    await cdp.send('PWA.install', { manifestId: appId });
+    await served.stop();
+    try {
+      await check('installed, the app opens and runs with the server gone', async () => {
+        const opened = context.waitForEvent('page');
+        await cdp.send('PWA.launch', { manifestId: appId });
+        const app = await opened;
+        const normal = await tableHolds(app, tables.normal, null, 15000);
+        if (normal !== true) return normal;
+        // Headless, the app opens at its start URL in a plain tab, not in a
+        // window of its own: the display mode is told, not checked.
+        const mode = await app.evaluate(() => (matchMedia('(display-mode: standalone)').matches ? 'standalone' : 'browser'));
+        console.log(`chromium: the installed app opened ${app.url()} (display mode ${mode})`);
+        if (new URL(app.url()).pathname !== '/') return `the app opened ${app.url()}, not its start URL`;
+        if (process.env.SHOTS_DIR) await app.screenshot({ path: path.join(process.env.SHOTS_DIR, 'chromium-installed-offline.png') });
+        await app.keyboard.press('Alt+F1');
+        return tableHolds(app, tables.normalMenu);
+      });
+    } finally {
+      await served.start();
+    }
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
 }
 
 async function firefoxRun(served) {
@@ -138,6 +191,7 @@ async function firefoxRun(served) {
   } finally {
     await touching.close();
   }
+  skip('installed as an app', 'Firefox on Linux does not install web apps');
 }
 
 // ---- WebKit: WebKitWebDriver and MiniBrowser under a private Xvfb --------------
@@ -264,6 +318,7 @@ async function webkitRun(served) {
     // MiniBrowser is never narrower than 447 CSS pixels.
     await mainChecks(session, served, { width: 447, height: 844 });
     await touchChecks(session, served);
+    skip('installed as an app', 'WebKitGTK\'s MiniBrowser does not install web apps');
   } finally {
     if (driver) await driver.quit().catch(() => {});
     endGroup(driverProcess);

@@ -6,7 +6,7 @@
 // touch): the screen fits, the caption buttons and the on-screen keys work,
 // pixels match the tables the other hosts are checked against; pointer
 // mapping at several scales; full screen; "Save picture"; the failure path;
-// that Chromium can install the page, with icons cut from the screen.
+// that the app's icons are cut from the screen.
 // (engines_test.mjs has the checks that run in every engine.) Pictures of
 // the page at each viewport go to SHOTS_DIR when it is set.
 //
@@ -405,29 +405,8 @@ async function pageControls(browser, base) {
     await page.goto(`${base}/index.html`);
     await tableHolds(page, tables.normal, null, 15000);
 
-    // Installable: Chromium finds nothing missing in the manifest, the
-    // worker or the icons (in a profile of its own: it installs nothing
-    // from a private window), and each icon is the screen's own square.
-    await check('Chromium can install the page as an app', async () => {
-      const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vovorev-profile-'));
-      const own = await chromium.launchPersistentContext(profile, {
-        executablePath: browser.vovorevExecutable, headless: true, chromiumSandbox: browser.vovorevSandbox,
-      });
-      try {
-        const installing = await own.newPage();
-        await installing.goto(`${base}/index.html`);
-        await installing.evaluate(() => navigator.serviceWorker.ready);
-        const cdp = await own.newCDPSession(installing);
-        const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
-        const { url, errors } = await cdp.send('Page.getAppManifest');
-        if (!url.endsWith('/manifest.webmanifest')) return `the manifest is ${url || 'missing'}`;
-        if (errors.length) return `the manifest has errors: ${errors.map(e => e.message).join('; ')}`;
-        return installabilityErrors.length === 0 || installabilityErrors.map(e => e.errorId).join(', ');
-      } finally {
-        await own.close();
-        fs.rmSync(profile, { recursive: true, force: true });
-      }
-    });
+    // The manifest's icons are the screen's own square (engines_test.mjs
+    // installs the page as an app).
     await check('the manifest\'s icons, 192 and 512 pixels, are the screen\'s icon square by whole pixels', async () => {
       const manifest = await page.evaluate(() => fetch('manifest.webmanifest').then(r => r.json()));
       const wrong = [];
@@ -664,8 +643,6 @@ async function main() {
   const base = `http://127.0.0.1:${server.address().port}`;
   const isRoot = typeof process.getuid === 'function' && process.getuid() === 0;
   const browser = await chromium.launch({ executablePath, headless: true, chromiumSandbox: !isRoot });
-  browser.vovorevExecutable = executablePath;
-  browser.vovorevSandbox = !isRoot;
   console.log(`web: ${executablePath} ${browser.version()}, site ${site}`);
   const context = await browser.newContext({ viewport: { width: 1400, height: 1100 } });
   // Every timer and animation frame the page asks for, to see how the idle
