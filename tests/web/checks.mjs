@@ -3,6 +3,8 @@
 // `page` is anything with evaluate(function, argument) that runs the
 // function in the page and gives back its result: a Playwright page, or the
 // WebDriver session of engines.mjs.
+import fs from 'node:fs';
+import path from 'node:path';
 import { spots } from './shared_tables.mjs';
 
 export const kWidth = 640;
@@ -54,6 +56,21 @@ export function finish(name, extraFailures = 0) {
   const skipped = counts.skipped ? `, ${counts.skipped} skipped` : '';
   console.log(`${name}: ${counts.passed} passed, ${counts.failed + extraFailures} failed${skipped}`);
   process.exit(counts.failed + extraFailures === 0 ? 0 : 1);
+}
+
+// The first of `names` that is an executable on PATH, or null.
+export function findOnPath(names) {
+  for (const dir of (process.env.PATH ?? '').split(path.delimiter))
+    for (const name of names) {
+      const candidate = path.join(dir, name);
+      try {
+        fs.accessSync(candidate, fs.constants.X_OK);
+        return candidate;
+      } catch {
+        // not here
+      }
+    }
+  return null;
 }
 
 export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));

@@ -19,7 +19,7 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { serveDirectory } from './static_server.mjs';
-import { check, finish, namePrefix, skip, tableHolds } from './checks.mjs';
+import { check, finish, findOnPath, namePrefix, skip, tableHolds } from './checks.mjs';
 import { tables } from './shared_tables.mjs';
 import { mainChecks, touchChecks } from './main_checks.mjs';
 
@@ -57,20 +57,6 @@ async function serveSite() {
 }
 
 // ---- the engines' sessions ---------------------------------------------------
-function findOnPath(names) {
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter))
-    for (const name of names) {
-      const candidate = path.join(dir, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch {
-        // not here
-      }
-    }
-  return null;
-}
-
 // A Playwright page as a session; `touch` taps through the engine's own means.
 function playwrightSession(name, page, tap) {
   return {

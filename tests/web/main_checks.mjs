@@ -62,8 +62,9 @@ async function workerInCharge(session) {
 
 const cacheNames = session => session.evaluate(() => caches.keys());
 
-// Each caption button and the icon, in each state, then the menu by key.
-const kStateSteps = [
+// Each caption button and the icon, in each state: where to click, the
+// table that then holds, and a key that puts a menu away with the table after.
+export const kStateSteps = [
   ['maximise', spots.kNormalMaximise, tables.maximised],
   ['the maximised icon', spots.kMaximisedIcon, tables.maximisedMenu, 'Escape', tables.maximised],
   ['restore', spots.kMaximisedRestore, tables.normal],

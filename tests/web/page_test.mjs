@@ -24,8 +24,9 @@ import { serveDirectory } from './static_server.mjs';
 import { tables, spots, menuRowPoint } from './shared_tables.mjs';
 import {
   kWidth, kHeight, LIGHT_BLUE, WHITE, GREY, BLACK, check, finish, sleep, pixelsBecome, canvasLook, clientPoint,
-  tableHolds, same, show,
+  tableHolds, same, show, findOnPath,
 } from './checks.mjs';
+import { kStateSteps } from './main_checks.mjs';
 
 const site = path.resolve(process.argv[2] ?? 'build-web/site');
 // The desktop build's program, run headless for the pictures the page must
@@ -36,21 +37,6 @@ const desktopProgram = path.resolve(process.env.VOVOREV_DESKTOP_PROGRAM ??
 const kBlankPage = '<!doctype html><html><head><meta charset="utf-8"><title>blank</title></head><body></body></html>';
 
 // ---- the browser ----------------------------------------------------------
-function findChromium() {
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(dir, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch {
-        // not here
-      }
-    }
-  }
-  return null;
-}
-
 // CPU time (user + system, in clock ticks) of every process below this one:
 // the browser and all its helpers.
 const kTicksPerSecond = 100;
@@ -295,23 +281,12 @@ async function viewportRun(browser, base, view, blankCpu) {
     });
 
     // Each caption button and the icon, in each state.
-    const steps = [
-      ['maximise', spots.kNormalMaximise, tables.maximised],
-      ['the maximised icon', spots.kMaximisedIcon, tables.maximisedMenu, 'Esc', tables.maximised],
-      ['restore', spots.kMaximisedRestore, tables.normal],
-      ['minimise', spots.kNormalMinimise, tables.minimised],
-      ['the minimised icon', spots.kMinimisedIcon, tables.minimisedMenu, 'Esc', tables.minimised],
-      ['maximise from the strip', spots.kMinimisedMaximise, tables.maximised],
-      ['minimise from the maximised window', spots.kMaximisedMinimise, tables.minimised],
-      ['restore from the strip', spots.kMinimisedRestore, tables.normal],
-      ['the normal icon', { x: 143, y: 125 }, tables.normalMenu, 'Esc', tables.normal],
-    ];
-    for (const [name, at, table, key, after] of steps) {
+    for (const [name, at, table, key, after] of kStateSteps) {
       await check(what(`${touch ? 'a tap' : 'a click'} on ${name}`), async () => {
         const pointer = await tapScreen(page, touch, at.x, at.y);
         const seen = await tableHolds(page, table, pointer);
         if (seen !== true || !key) return seen;
-        await pressKey(page, touch, key);
+        await pressKey(page, touch, key === 'Escape' ? 'Esc' : key);  // the on-screen key's label
         const back = await tableHolds(page, after, pointer);
         return back === true ? true : `after ${key}: ${back}`;
       });
@@ -634,7 +609,7 @@ async function main() {
       process.exit(1);
     }
   }
-  const executablePath = findChromium();
+  const executablePath = findOnPath(['chromium', 'chromium-browser']);
   if (executablePath === null) {
     console.log('web: no chromium on PATH (tools/setup.sh --web installs it)');
     process.exit(1);
