@@ -33,7 +33,11 @@ async function serveSite() {
   // The page without a 2D context to draw on: the program's start-up failure.
   const failing = index.replace('<head>', '<head>\n<script>HTMLCanvasElement.prototype.getContext = () => null;</script>');
   const served = { server: null, port: 0, worker: null };
-  const extra = { '/failing.html': failing };
+  // The page in a frame of another page, as docs/web.md has it.
+  const embedding = '<!doctype html><html><head><meta charset="utf-8"><title>embedding</title></head>' +
+    '<body style="margin: 0; background: #fff"><iframe src="index.html?embed" width="480" height="400"' +
+    ' style="border: 0; margin: 20px" title="Vovorev"></iframe></body></html>';
+  const extra = { '/failing.html': failing, '/embedding.html': embedding };
   const start = async () => {
     served.server = await serveDirectory(site, {
       port: served.port, extra,

@@ -227,6 +227,39 @@ async function embedded(session, site) {
     await clickElement(session, '#restart');
     return tableHolds(session, tables.normal, null, 10000);
   });
+  await session.goto(`${site.base}/embedding.html`);
+  await check('in an <iframe> of 480 x 400: the canvas fills its width, and a click on maximise maximises', async () => {
+    // The frame's own canvas, read from the page around it.
+    const inFrame = () => session.evaluate(() => {
+      const frame = document.querySelector('iframe');
+      const canvas = frame.contentDocument && frame.contentDocument.getElementById('screen');
+      if (!canvas || frame.contentDocument.body.dataset.state !== 'running') return null;
+      const outer = frame.getBoundingClientRect();
+      const box = canvas.getBoundingClientRect();
+      const at = (x, y) => Array.from(canvas.getContext('2d').getImageData(x, y, 1, 1).data.slice(0, 3));
+      return { left: outer.left + box.left, top: outer.top + box.top, width: box.width, height: box.height,
+               bar: frame.contentDocument.getElementById('bar').getClientRects().length > 0,
+               title: at(300, 125), maximised: at(300, 10) };
+    });
+    let look = null;
+    for (let i = 0; i < 150 && !(look && look.title[2] === 255); i += 1) {
+      await sleep(100);
+      look = await inFrame();
+    }
+    if (!look) return 'the framed page did not start';
+    if (look.bar) return 'the bar shows in the frame';
+    if (Math.abs(look.width - 480) > 0.5 || look.height > 400.5) return `the canvas is ${look.width} x ${look.height} in 480 x 400`;
+    const x = look.left + ((spots.kNormalMaximise.x + 0.5) * look.width) / 640;
+    const y = look.top + ((spots.kNormalMaximise.y + 0.5) * look.height) / 480;
+    await session.click(x, y);
+    for (let i = 0; i < 50; i += 1) {
+      look = await inFrame();
+      if (look.maximised[2] === 255 && look.maximised[0] === 85) return true;
+      await sleep(100);
+    }
+    return `after the click (300, 10) is (${look.maximised.join(', ')}), not the maximised title bar`;
+  });
+  await shot(session, 'iframe');
   await session.goto(`${site.base}/index.html?embed&keys=1`);
   await check('embedded with keys=1: the keys show inside the frame and work', async () => {
     const normal = await tableHolds(session, tables.normal, null, 15000);
