@@ -202,19 +202,23 @@
     Math.hypot(Math.max(box[0] - x, 0, x - box[2]), Math.max(box[1] - y, 0, y - box[3]));
 
   // Called by the host when a finger comes down at (x, y): says where each
-  // point of this touch lands. Aimed at a control, the touch stays on its
-  // middle while the finger is within reach of it, and follows the finger
-  // once it leaves (as a press dragged off a button lets it go).
+  // point of this touch lands. Aimed at a control, the touch stays on it
+  // while the finger is within reach of it (a finger always wanders a
+  // little), and the arrow follows the finger once it goes further. A touch
+  // on the control keeps where it is on it; a near miss lands on the
+  // control's middle.
   function aim(x, y, reach) {
     let best = null;
     for (const box of shownControls()) {
       const d = distance(box, x, y);
-      if (d === 0) return null;  // on a control already: exactly where it fell
       if (d <= reach && (best === null || d < best.d)) best = { box, d };
     }
     if (best === null) return null;
-    const middle = [Math.floor((best.box[0] + best.box[2]) / 2), Math.floor((best.box[1] + best.box[3]) / 2)];
-    return (px, py) => (distance(best.box, px, py) <= reach ? middle : [px, py]);
+    const { box } = best;
+    const middle = [Math.floor((box[0] + box[2]) / 2), Math.floor((box[1] + box[3]) / 2)];
+    const onIt = (px, py) => [Math.min(Math.max(px, box[0]), box[2]), Math.min(Math.max(py, box[1]), box[3])];
+    const land = best.d === 0 ? onIt : () => middle;
+    return (px, py) => (distance(box, px, py) <= reach ? land(px, py) : [px, py]);
   }
 
   // ---- the program ---------------------------------------------------------

@@ -13,19 +13,46 @@
 // Prints one line per check ("skip" names a check the engine cannot run,
 // with the reason) and a closing "ENGINE: N passed, N failed[, N skipped]".
 // Pictures go to SHOTS_DIR when it is set.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { serveDirectory } from './static_server.mjs';
 import { check, finish, findOnPath, namePrefix, skip, tableHolds } from './checks.mjs';
 import { tables } from './shared_tables.mjs';
-import { mainChecks, touchChecks } from './main_checks.mjs';
+import { kDesktopSteps, mainChecks, touchChecks } from './main_checks.mjs';
 
 const engine = process.argv[2];
 const site = path.resolve(process.argv[3] ?? 'build-web/site');
 const kPhone = { width: 390, height: 844 };
+
+// ---- the desktop program's pictures the canvas must equal -------------------
+// (make web-test passes VOVOREV_DESKTOP_PROGRAM; by default the plain build's.)
+const desktopProgram = path.resolve(process.env.VOVOREV_DESKTOP_PROGRAM ??
+  path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'vovorev'));
+
+// The moments of kDesktopSteps, run headless under one script.
+function desktopPictures() {
+  if (!fs.existsSync(desktopProgram)) return null;
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vovorev-desktop-'));
+  try {
+    const lines = [];
+    for (const [, name, step] of kDesktopSteps) {
+      if (step && step.press) lines.push(`key ${step.press.toLowerCase().replace('escape', 'esc')}`);
+      if (step && step.click) lines.push(`click ${step.click.x} ${step.click.y}`);
+      lines.push(`snap ${path.join(folder, `${name}.png`)}`);
+    }
+    lines.push('key esc', 'key alt+f4');
+    fs.writeFileSync(path.join(folder, 'steps.vsc'), `${lines.join('\n')}\n`);
+    execFileSync(desktopProgram, [], { env: { ...process.env, VOVOREV_SCRIPT: path.join(folder, 'steps.vsc') }, stdio: 'ignore' });
+    return Object.fromEntries(kDesktopSteps.map(([, name]) => [name, fs.readFileSync(path.join(folder, `${name}.png`))]));
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+const desktop = desktopPictures();
 
 // ---- the served site, which the offline checks stop and start again --------
 async function serveSite() {
@@ -85,7 +112,7 @@ async function chromiumRun(served) {
   console.log(`chromium: ${executablePath} ${browser.version()}`);
   try {
     const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
-    await mainChecks(playwrightSession('chromium', await context.newPage()), served, kPhone);
+    await mainChecks(playwrightSession('chromium', await context.newPage()), served, kPhone, desktop);
     await context.close();
     const phone = await browser.newContext({ viewport: kPhone, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
     const page = await phone.newPage();
@@ -155,7 +182,7 @@ async function firefoxRun(served) {
   console.log(`firefox: ${executablePath} ${browser.version()}`);
   try {
     const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
-    await mainChecks(playwrightSession('firefox', await context.newPage()), served, kPhone);
+    await mainChecks(playwrightSession('firefox', await context.newPage()), served, kPhone, desktop);
     await context.close();
   } finally {
     await browser.close();
@@ -306,7 +333,7 @@ async function webkitRun(served) {
       noTouch: 'WebKitGTK\'s WebDriver has no touch input',
     };
     // MiniBrowser is never narrower than 447 CSS pixels.
-    await mainChecks(session, served, { width: 447, height: 844 });
+    await mainChecks(session, served, { width: 447, height: 844 }, desktop);
     await touchChecks(session, served);
     skip('installed as an app', 'WebKitGTK\'s MiniBrowser does not install web apps');
   } finally {

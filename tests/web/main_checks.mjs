@@ -99,6 +99,65 @@ async function windowStates(session) {
   });
 }
 
+// The canvas without the arrow, as "Save picture" makes it, equals the
+// desktop program's picture of the same moment, pixel for pixel: the
+// normal window, its menu by Alt+F1, maximised, and its menu by a click.
+// `desktop` maps each name to the PNG bytes engines_test.mjs made.
+export const kDesktopSteps = [
+  ['the normal window', 'normal', null],
+  ['the menu by Alt+F1', 'menu', { press: 'Alt+F1' }],
+  ['the maximised window', 'maximised', { press: 'Escape', click: spots.kNormalMaximise }],
+  ['the maximised window\'s menu by a click', 'maximised-menu', { click: spots.kMaximisedIcon }],
+];
+
+async function picturesEqualDesktop(session, desktop) {
+  if (!desktop) {
+    await check('the canvas equals the desktop program\'s pictures', () => 'the desktop program is missing (make build)');
+    return;
+  }
+  await session.evaluate(() => {
+    window.savedPictures = [];
+    // Read at once: the page lets go of the picture's address soon after.
+    HTMLAnchorElement.prototype.click = function () {
+      window.savedPictures.push(fetch(this.href).then(r => r.blob()));
+    };
+  });
+  for (const [what, name, step] of kDesktopSteps) {
+    await check(`${what} equals the desktop program's picture, pixel for pixel`, async () => {
+      if (step && step.press) await session.press(step.press);
+      if (step && step.click) await clickScreen(session, step.click.x, step.click.y);
+      await sleep(400);
+      await clickElement(session, '#save');
+      const wrong = await session.evaluate(async desktopPng => {
+        const saved = await new Promise(resolve => {
+          const wait = () => (window.savedPictures.length ? resolve(window.savedPictures.shift()) : setTimeout(wait, 20));
+          wait();
+        });
+        const pixels = async blob => {
+          const image = await createImageBitmap(blob);
+          const off = document.createElement('canvas');
+          off.width = image.width;
+          off.height = image.height;
+          off.getContext('2d').drawImage(image, 0, 0);
+          return off.getContext('2d').getImageData(0, 0, image.width, image.height);
+        };
+        const page = await pixels(await saved);
+        const other = await pixels(new Blob([new Uint8Array(desktopPng)], { type: 'image/png' }));
+        if (page.width !== other.width || page.height !== other.height)
+          return [`the pictures are ${page.width} x ${page.height} and ${other.width} x ${other.height}`];
+        const out = [];
+        for (let i = 0; i < page.data.length; i += 4)
+          if ([0, 1, 2].some(c => page.data[i + c] !== other.data[i + c])) out.push(`(${(i / 4) % 640}, ${Math.floor(i / 4 / 640)})`);
+        return out;
+      }, Array.from(desktop[name]));
+      return wrong.length === 0 || `${wrong.length} pixels differ, the first at ${wrong.slice(0, 4).join(', ')}`;
+    });
+  }
+  await session.press('Escape');
+  const pointer = await clickScreen(session, spots.kMaximisedRestore.x, spots.kMaximisedRestore.y);
+  await check('back to the normal window', () => tableHolds(session, tables.normal, pointer));
+}
+
 // "Save picture", "Whole pixels" and "On-screen keys" each give the keys back
 // to the program. "Save picture"'s download is caught on its way out (no
 // file dialog in any engine) and compared with the canvas.
@@ -347,7 +406,7 @@ async function phoneSize(session, site, size) {
 
 // A laptop's view, then offline, embedding, a new build, the failure path
 // and a phone's width.
-export async function mainChecks(session, site, phone) {
+export async function mainChecks(session, site, phone, desktop) {
   await session.resize(1366, 768);
   await session.goto(`${site.base}/index.html`);
   await check('the normal state matches its table, the canvas has the focus, the page is not scrolled', async () => {
@@ -359,6 +418,7 @@ export async function mainChecks(session, site, phone) {
     return focused === 'screen' || `the focus is on ${focused}`;
   });
   await shot(session, 'laptop');
+  await picturesEqualDesktop(session, desktop);
   await windowStates(session);
   await controlsGiveKeysBack(session);
   await offline(session, site);

@@ -76,8 +76,8 @@ mergeInto(LibraryManager.library, {
         const p = [Math.floor((e.clientX - box.left) * canvas.width / box.width),
                    Math.floor((e.clientY - box.top) * canvas.height / box.height)];
         if (e.pointerType !== 'touch' || !Module['aim']) return p;
-        // The whole press keeps to the control it was aimed at while the
-        // finger stays within reach of it (a finger always wanders a little).
+        // Asked when the finger comes down; what it gives maps every point
+        // of the touch until the finger lifts.
         const reach = pagePointer.kReachCss * canvas.width / box.width;
         if (e.type === 'pointerdown') state.aimed = Module['aim'](p[0], p[1], reach);
         return state.aimed ? state.aimed(p[0], p[1]) : p;
