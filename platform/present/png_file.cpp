@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "platform/screen/framebuffer.h"
+#include "platform/system/system.h"
 
 namespace platform {
 
@@ -241,23 +243,77 @@ Bytes png_bytes() {
     return file;
 }
 
+// The picture written into `file`, which is closed here: the write, the
+// last flush and the close itself checked.
+bool write_picture(std::FILE* file, std::string& why) {
+    const Bytes bytes = png_bytes();
+    int error = 0;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (!ok) error = errno;
+    if (ok && std::fflush(file) != 0) ok = false, error = errno;
+    if (ok && std::ferror(file) != 0) ok = false, error = EIO;
+    if (std::fclose(file) != 0 && ok) ok = false, error = errno;
+    if (!ok) why = std::strerror(error != 0 ? error : EIO);
+    return ok;
+}
+
+// The folder part of `path`, with its separator ("" for a bare name).
+std::string folder_of(const std::string& path) {
+    const std::size_t end = path.rfind(os::kPathSeparator);
+    return end == std::string::npos ? std::string() : path.substr(0, end + 1);
+}
+
+// The picture in a new file of its own in `folder`, under a hidden name no
+// other run picks: `temporary` gets its path.
+bool write_temporary(const std::string& folder, std::string& temporary, std::string& why) {
+    static std::mt19937_64 names{std::random_device{}()};
+    constexpr int kTries = 100;
+    for (int i = 0; i < kTries; ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, ".vovorev-%016llx.png.tmp", static_cast<unsigned long long>(names()));
+        temporary = folder + name;
+        bool exists = false;
+        std::FILE* file = os::create_new_file(temporary, exists, why);
+        if (file == nullptr && exists) continue;
+        if (file == nullptr) return false;
+        if (write_picture(file, why)) return true;
+        os::remove_file(temporary);
+        return false;
+    }
+    why = "no free temporary name";
+    return false;
+}
+
 }  // namespace
 
 bool write_screen_png(const std::string& path, std::string& why) {
-    const Bytes bytes = png_bytes();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        why = "cannot create " + path + ": " + std::strerror(errno);
+    if (os::file_kind(path) == os::FileKind::other) {
+        why = "it exists and is not a regular file";
         return false;
     }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int write_error = errno;
-    if (std::fclose(file) != 0 || !written) {
-        why = "cannot write " + path + ": " + std::strerror(written ? errno : write_error);
-        std::remove(path.c_str());
-        return false;
+    std::string temporary;
+    if (!write_temporary(folder_of(path), temporary, why)) return false;
+    if (os::replace_file(temporary, path, why)) return true;
+    os::remove_file(temporary);
+    return false;
+}
+
+bool save_screen_png(const std::string& folder, const std::string& stem, std::string& saved, std::string& why) {
+    std::string place = folder;
+    if (!place.empty() && place.back() != os::kPathSeparator) place += os::kPathSeparator;
+    std::string temporary;
+    if (!write_temporary(place, temporary, why)) return false;
+    constexpr int kMostNames = 10000;
+    for (int n = 1; n <= kMostNames; ++n) {
+        saved = place + stem + (n > 1 ? "-" + std::to_string(n) : std::string()) + ".png";
+        bool exists = false;
+        if (os::rename_to_free_name(temporary, saved, exists, why)) return true;
+        if (!exists) break;
     }
-    return true;
+    if (why.empty() || why == std::strerror(EEXIST)) why = "every name is taken";
+    os::remove_file(temporary);
+    saved.clear();
+    return false;
 }
 
 }  // namespace platform
