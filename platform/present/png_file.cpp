@@ -47,32 +47,31 @@ std::uint32_t crc32(const std::uint8_t* p, std::size_t n, std::uint32_t crc = 0)
     return ~crc;
 }
 
-struct Adler32 {
-    std::uint32_t a = 1, b = 0;
-    void add(const std::uint8_t* p, std::size_t n) {
-        // 5552 bytes at most between reductions keep b below 2^32.
-        while (n > 0) {
-            const std::size_t part = n < 5552 ? n : 5552;
-            std::size_t i = 0;
-            // 16 bytes at a time: their plain sum for a, and for b the sum
-            // weighted by how many of the 16 sums each byte enters.
-            for (; i + 16 <= part; i += 16) {
-                std::uint32_t sum = 0, weighted = 0;
-                for (int k = 0; k < 16; ++k) {
-                    sum += p[i + std::size_t(k)];
-                    weighted += std::uint32_t(16 - k) * p[i + std::size_t(k)];
-                }
-                b += 16 * a + weighted;
-                a += sum;
-            }
-            for (; i < part; ++i) b += a += p[i];
-            a %= 65521;
-            b %= 65521;
-            p += part;
-            n -= part;
-        }
+// Adler-32 taken a whole image row at a time: a row of n bytes p[0..n)
+// adds S = sum p[i] to a, and n a + sum (n - i) p[i] to b. A row like the
+// one before adds what that one added, with nothing read again.
+constexpr std::uint32_t kAdlerBase = 65521;
+
+struct RowSums {
+    std::uint64_t plain = 0, weighted = 0;
+};
+
+RowSums row_sums(const std::uint8_t* p) {
+    RowSums sums;
+    for (int i = 0; i < kRowBytes; ++i) {
+        sums.plain += p[i];
+        sums.weighted += std::uint64_t(kRowBytes - i) * p[i];
     }
-    std::uint32_t value() const { return b << 16 | a; }
+    return sums;
+}
+
+struct Adler32 {
+    std::uint64_t a = 1, b = 0;
+    void add_row(const RowSums& row) {
+        b = (b + kRowBytes * a + row.weighted) % kAdlerBase;
+        a = (a + row.plain) % kAdlerBase;
+    }
+    std::uint32_t value() const { return std::uint32_t(b << 16 | a); }
 };
 
 // ---- deflate with the fixed codes ------------------------------------------
@@ -165,13 +164,14 @@ int colour_run(const std::uint8_t* row, int x) {
 
 // Image row y, whose bytes `bytes` are written out: the filter byte, then
 // each pixel either as its three bytes or inside a match with the pixels
-// just before it (one colour's run) or above it (a row like the last),
-// whichever reaches further. Runs are found on the palette indices, a third
-// of the bytes.
-void deflate_row(BitWriter& w, int y, const std::uint8_t* bytes) {
+// just before it (one colour's run) or above it, whichever reaches
+// further; a row like the last (`as_above`) is one match with it. Runs are
+// found on the palette indices, a third of the bytes.
+void deflate_row(BitWriter& w, int y, const std::uint8_t* bytes, bool as_above) {
     const std::uint8_t* row = screen().row(y);
     const std::uint8_t* above = y > 0 ? screen().row(y - 1) : nullptr;
     put_symbol(w, bytes[0]);
+    if (as_above) return put_pixel_match(w, kScreenWidth, kRowBytes);
     for (int x = 0; x < kScreenWidth;) {
         const int up = above != nullptr ? same_run(row, above, x) : 0;
         const int left = x > 0 ? colour_run(row, x) : 0;
@@ -205,10 +205,15 @@ Bytes image_data() {
     w.put(1, 2);  // fixed codes
     std::uint8_t bytes[kRowBytes];
     Adler32 adler;
+    RowSums sums;
     for (int y = 0; y < kScreenHeight; ++y) {
-        image_row(y, bytes);
-        adler.add(bytes, kRowBytes);
-        deflate_row(w, y, bytes);
+        const bool as_above = y > 0 && std::memcmp(screen().row(y), screen().row(y - 1), kScreenWidth) == 0;
+        if (!as_above) {
+            image_row(y, bytes);
+            sums = row_sums(bytes);
+        }
+        adler.add_row(sums);
+        deflate_row(w, y, bytes, as_above);
     }
     put_symbol(w, 256);  // end of block
     w.flush();
