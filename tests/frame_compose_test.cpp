@@ -29,6 +29,34 @@ std::uint32_t xrgb_of(int index) {
     return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
 }
 
+// The screen's rows read back from a PNG file with libpng, which checks
+// every chunk's CRC and the image data's Adler-32 on the way: empty when it
+// cannot, or when the file is no 640 x 480 picture of RGB pixels.
+std::vector<std::uint8_t> read_png_rgb(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    if (image.width != unsigned(kScreenWidth) || image.height != unsigned(kScreenHeight)) return {};
+    if ((image.format & PNG_FORMAT_FLAG_COLORMAP) != 0) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+    return rgb;
+}
+
+// The file holds the screen, pixel for pixel, in the palette's colours.
+::testing::AssertionResult file_holds_screen(const std::string& path) {
+    const std::vector<std::uint8_t> rgb = read_png_rgb(path);
+    if (rgb.empty()) return ::testing::AssertionFailure() << "libpng did not read " << path << " back";
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const std::uint8_t* p = &rgb[std::size_t(y * kScreenWidth + x) * 3];
+            if ((std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]) != xrgb_of(platform::screen().at(x, y)))
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") differs";
+        }
+    return ::testing::AssertionSuccess();
+}
+
 class FrameCompose : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -105,40 +133,11 @@ TEST_F(FrameCompose, ThePngHoldsTheScreenInPaletteColoursWithoutThePointer) {
     std::string why;
     ASSERT_TRUE(platform::write_screen_png(path, why)) << why;
 
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
-    EXPECT_EQ(image.width, unsigned(kScreenWidth));
-    EXPECT_EQ(image.height, unsigned(kScreenHeight));
-    EXPECT_EQ(image.format & PNG_FORMAT_FLAG_COLORMAP, 0u);
-    image.format = PNG_FORMAT_RGB;
-    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    EXPECT_TRUE(file_holds_screen(path));
     std::remove(path.c_str());
-    for (int y = 0; y < kScreenHeight; ++y)
-        for (int x = 0; x < kScreenWidth; ++x) {
-            const std::uint8_t* p = &rgb[std::size_t(y * kScreenWidth + x) * 3];
-            ASSERT_EQ(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2],
-                      xrgb_of(platform::screen().at(x, y)))
-                << "(" << x << ", " << y << ")";
-        }
 
-    // The reason alone: the caller names the path (cleaned) in its message.
     EXPECT_FALSE(platform::write_screen_png("/nonexistent-folder/screen.png", why));
     EXPECT_EQ(why, "No such file or directory");
-}
-
-// The screen's rows read back from a PNG file with libpng, which checks
-// every chunk's CRC and the image data's Adler-32 on the way.
-std::vector<std::uint8_t> read_png_rgb(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    if (image.width != unsigned(kScreenWidth) || image.height != unsigned(kScreenHeight)) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-    return rgb;
 }
 
 TEST(PngFile, EveryKindOfScreenReadsBackPixelForPixel) {
@@ -165,15 +164,7 @@ TEST(PngFile, EveryKindOfScreenReadsBackPixelForPixel) {
         testing_screen::paint(c.colour);
         std::string why;
         ASSERT_TRUE(platform::write_screen_png(path, why)) << why;
-        const std::vector<std::uint8_t> rgb = read_png_rgb(path);
-        ASSERT_FALSE(rgb.empty()) << "libpng did not read the file back";
-        for (int y = 0; y < kScreenHeight; ++y)
-            for (int x = 0; x < kScreenWidth; ++x) {
-                const std::uint8_t* p = &rgb[std::size_t(y * kScreenWidth + x) * 3];
-                ASSERT_EQ(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2],
-                          xrgb_of(platform::screen().at(x, y)))
-                    << "(" << x << ", " << y << ")";
-            }
+        EXPECT_TRUE(file_holds_screen(path));
     }
     std::remove(path.c_str());
 }

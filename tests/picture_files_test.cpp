@@ -83,8 +83,8 @@ TEST_F(PictureFiles, ASnapPathThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
     }
 }
 
-// A disk that fills up (here a file size limit, which fails the write at the
-// close, as the picture fits the stdio buffer): the file that was there
+// A disk that fills up (here a file size limit, which fails the picture's
+// write): the file that was there
 // before keeps what it held, a new path is never made, nothing is left
 // behind, and the message says why once.
 TEST_F(PictureFiles, AFailedSnapLeavesNothingBehindAndRemovesNothing) {
@@ -98,8 +98,8 @@ TEST_F(PictureFiles, AFailedSnapLeavesNothingBehindAndRemovesNothing) {
     EXPECT_EQ(slurp(dir_ / "kept.png"), "the picture from before");
     EXPECT_EQ(left_in_folder(), std::vector<std::string>{"kept.png"});
 
-    // A picture larger than the stdio buffer (the maximised window with its
-    // menu open) fails in the middle of its writes: said once, all the same.
+    // Another picture (the maximised window with its menu open): said once,
+    // all the same.
     const Outcome big = run_script("click 477 125\nclick 11 11\nsnap big.png\nkey esc\nkey alt+f4\n");
     EXPECT_EQ(big.status, 3);
     EXPECT_EQ(big.err, "script:3: cannot write big.png: File too large\n");
