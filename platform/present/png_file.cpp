@@ -80,23 +80,17 @@ struct Adler32 {
 class BitWriter {
 public:
     explicit BitWriter(Bytes& out) : out_(out) {}
+    // count <= 32.
     void put(std::uint32_t bits, int count) {
         buffer_ |= std::uint64_t(bits) << filled_;
         filled_ += count;
-        while (filled_ >= 8) {
-            out_.push_back(std::uint8_t(buffer_));
-            buffer_ >>= 8;
-            filled_ -= 8;
-        }
-    }
-    // A Huffman code goes most significant bit first.
-    void put_code(std::uint32_t code, int length) {
-        std::uint32_t reversed = 0;
-        for (int i = 0; i < length; ++i) reversed |= ((code >> i) & 1) << (length - 1 - i);
-        put(reversed, length);
+        if (filled_ < 32) return;
+        for (int i = 0; i < 4; ++i) out_.push_back(std::uint8_t(buffer_ >> (8 * i)));
+        buffer_ >>= 32;
+        filled_ -= 32;
     }
     void flush() {
-        if (filled_ > 0) out_.push_back(std::uint8_t(buffer_));
+        for (; filled_ > 0; filled_ -= 8, buffer_ >>= 8) out_.push_back(std::uint8_t(buffer_));
         buffer_ = 0;
         filled_ = 0;
     }
@@ -107,13 +101,34 @@ private:
     int filled_ = 0;
 };
 
-// A literal/length symbol in the fixed code.
-void put_symbol(BitWriter& w, int symbol) {
-    if (symbol < 144) w.put_code(std::uint32_t(0x30 + symbol), 8);
-    else if (symbol < 256) w.put_code(std::uint32_t(0x190 + symbol - 144), 9);
-    else if (symbol < 280) w.put_code(std::uint32_t(symbol - 256), 7);
-    else w.put_code(std::uint32_t(0xC0 + symbol - 280), 8);
+// A code of the fixed tables, its bits in the order they are written.
+struct Code {
+    std::uint32_t bits = 0;
+    int count = 0;
+};
+
+// A Huffman code goes most significant bit first.
+constexpr Code huffman(std::uint32_t code, int length) {
+    std::uint32_t reversed = 0;
+    for (int i = 0; i < length; ++i) reversed |= ((code >> i) & 1) << (length - 1 - i);
+    return {reversed, length};
 }
+
+// A literal/length symbol in the fixed code.
+constexpr Code symbol_code(int symbol) {
+    if (symbol < 144) return huffman(std::uint32_t(0x30 + symbol), 8);
+    if (symbol < 256) return huffman(std::uint32_t(0x190 + symbol - 144), 9);
+    if (symbol < 280) return huffman(std::uint32_t(symbol - 256), 7);
+    return huffman(std::uint32_t(0xC0 + symbol - 280), 8);
+}
+
+constexpr std::array<Code, 288> kSymbols = [] {
+    std::array<Code, 288> t{};
+    for (int s = 0; s < 288; ++s) t[std::size_t(s)] = symbol_code(s);
+    return t;
+}();
+
+void put_symbol(BitWriter& w, int symbol) { w.put(kSymbols[std::size_t(symbol)].bits, kSymbols[std::size_t(symbol)].count); }
 
 constexpr std::uint16_t kLengthBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                          31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -124,19 +139,39 @@ constexpr std::uint8_t kDistanceExtra[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5
 
 // The last table entry whose base is at most `value`.
 template <std::size_t N>
-int code_for(const std::uint16_t (&base)[N], int value) {
+constexpr int code_for(const std::uint16_t (&base)[N], int value) {
     int i = int(N) - 1;
     while (base[i] > value) --i;
     return i;
 }
 
-void put_match(BitWriter& w, int length, int distance) {
+// A whole match, its length's code and extra bits, then its distance's: at
+// most 8 + 5 + 5 + 13 bits.
+constexpr Code match_code(int length, int distance) {
     const int l = code_for(kLengthBase, length);
-    put_symbol(w, 257 + l);
-    w.put(std::uint32_t(length - kLengthBase[l]), kLengthExtra[l]);
     const int d = code_for(kDistanceBase, distance);
-    w.put_code(std::uint32_t(d), 5);
-    w.put(std::uint32_t(distance - kDistanceBase[d]), kDistanceExtra[d]);
+    Code c = symbol_code(257 + l);
+    const Code parts[] = {{std::uint32_t(length - kLengthBase[l]), kLengthExtra[l]},
+                          huffman(std::uint32_t(d), 5),
+                          {std::uint32_t(distance - kDistanceBase[d]), kDistanceExtra[d]}};
+    for (const Code& part : parts) {
+        c.bits |= part.bits << c.count;
+        c.count += part.count;
+    }
+    return c;
+}
+
+// The two distances the writer uses, each with every match length.
+template <int Distance>
+constexpr std::array<Code, kMaxMatch + 1> kMatches = [] {
+    std::array<Code, kMaxMatch + 1> t{};
+    for (int n = 3; n <= kMaxMatch; ++n) t[std::size_t(n)] = match_code(n, Distance);
+    return t;
+}();
+
+void put_match(BitWriter& w, int length, int distance) {
+    const Code& c = distance == kPixelBytes ? kMatches<kPixelBytes>[std::size_t(length)] : kMatches<kRowBytes>[std::size_t(length)];
+    w.put(c.bits, c.count);
 }
 
 // `pixels` whole pixels (3 bytes each) that repeat the bytes `distance`
