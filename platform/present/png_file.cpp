@@ -56,13 +56,29 @@ struct RowSums {
     std::uint64_t plain = 0, weighted = 0;
 };
 
-RowSums row_sums(const std::uint8_t* p) {
-    RowSums sums;
-    for (int i = 0; i < kRowBytes; ++i) {
-        sums.plain += p[i];
-        sums.weighted += std::uint64_t(kRowBytes - i) * p[i];
+// The sums of image row y from its palette indices, a third of its bytes:
+// the filter byte is 0, and pixel x's bytes r, g, b stand at 1 + 3x, 2 + 3x
+// and 3 + 3x, so it adds r + g + b, and (n - 1 - 3x)(r + g + b) - g - 2b.
+RowSums row_sums(int y) {
+    struct Terms {
+        std::uint32_t sum = 0, tail = 0;
+    };
+    static const std::array<Terms, kColourCount> terms = [] {
+        std::array<Terms, kColourCount> t{};
+        for (int i = 0; i < kColourCount; ++i) {
+            const Rgb& c = kPalette[std::size_t(i)];
+            t[std::size_t(i)] = {std::uint32_t(c.r + c.g + c.b), std::uint32_t(c.g + 2 * c.b)};
+        }
+        return t;
+    }();
+    const std::uint8_t* row = screen().row(y);
+    std::uint32_t plain = 0, weighted = 0;  // below 640 * 765 and 1921 * 640 * 765
+    for (int x = 0; x < kScreenWidth; ++x) {
+        const Terms& t = terms[colour_index(row[x])];
+        plain += t.sum;
+        weighted += std::uint32_t(kRowBytes - 1 - 3 * x) * t.sum - t.tail;
     }
-    return sums;
+    return {plain, weighted};
 }
 
 struct Adler32 {
@@ -245,7 +261,7 @@ Bytes image_data() {
         const bool as_above = y > 0 && std::memcmp(screen().row(y), screen().row(y - 1), kScreenWidth) == 0;
         if (!as_above) {
             image_row(y, bytes);
-            sums = row_sums(bytes);
+            sums = row_sums(y);
         }
         adler.add_row(sums);
         deflate_row(w, y, bytes, as_above);
