@@ -107,6 +107,21 @@ TEST_P(WindowPresent, AWholePresentShowsTheFrameScaledWithBlackBars) {
     EXPECT_TRUE(win.pixels == want);
 }
 
+TEST_P(WindowPresent, APictureWrittenWholeMatchesAWholePresentAndLeavesTheBarsAlone) {
+    Window win = GetParam();
+    const std::vector<std::uint32_t> want = whole_present(win);
+    const platform::WrittenBoxes written = platform::present_picture(win.view(), win.placement());
+    ASSERT_EQ(written.count, 1);
+    const PixelBox picture = win.placement().window_box({0, 0, kScreenWidth, kScreenHeight});
+    EXPECT_EQ(text(written.boxes[0]), text(picture));
+    for (int y = 0; y < win.h; ++y)
+        for (int x = 0; x < win.w; ++x) {
+            const std::uint32_t got = win.pixels[std::size_t(y) * win.w + x];
+            if (inside(written, x, y)) ASSERT_EQ(got, want[std::size_t(y) * win.w + x]) << x << ", " << y;
+            else ASSERT_EQ(got, 0x12345678u) << "bar pixel " << x << ", " << y << " written";
+        }
+}
+
 TEST_P(WindowPresent, ASmallChangeWritesAndHandsOnOnlyItsOwnPixels) {
     Window win = GetParam();
     platform::present_all(win.view(), win.placement());

@@ -81,17 +81,7 @@ PixelBox clip_to_screen(const PixelBox& b) {
 
 }  // namespace
 
-WrittenBoxes present_all(const WindowPixels& w, const ScreenPlacement& p) {
-    // The bars: rows above and below the picture, columns left and right.
-    for (int wy = 0; wy < w.height; ++wy) {
-        std::uint32_t* row = window_row(w, wy);
-        if (wy < p.y || wy >= p.y + p.h) {
-            std::fill(row, row + w.width, w.or_bits);
-        } else {
-            std::fill(row, row + std::max(p.x, 0), w.or_bits);
-            std::fill(row + std::min(p.x + p.w, w.width), row + w.width, w.or_bits);
-        }
-    }
+WrittenBoxes present_picture(const WindowPixels& w, const ScreenPlacement& p) {
     const int scale = p.scale();
     const PixelBox screen_box{0, 0, kScreenWidth, kScreenHeight};
     if (scale >= 1) {
@@ -103,6 +93,24 @@ WrittenBoxes present_all(const WindowPixels& w, const ScreenPlacement& p) {
     } else {
         present_box_shrunk(w, p, screen_box);
     }
+    WrittenBoxes result;
+    result.boxes[0] = p.window_box(screen_box);
+    result.count = 1;
+    return result;
+}
+
+WrittenBoxes present_all(const WindowPixels& w, const ScreenPlacement& p) {
+    // The bars: rows above and below the picture, columns left and right.
+    for (int wy = 0; wy < w.height; ++wy) {
+        std::uint32_t* row = window_row(w, wy);
+        if (wy < p.y || wy >= p.y + p.h) {
+            std::fill(row, row + w.width, w.or_bits);
+        } else {
+            std::fill(row, row + std::max(p.x, 0), w.or_bits);
+            std::fill(row + std::min(p.x + p.w, w.width), row + w.width, w.or_bits);
+        }
+    }
+    present_picture(w, p);
     WrittenBoxes result;
     result.boxes[0] = {0, 0, w.width, w.height};
     result.count = 1;

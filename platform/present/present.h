@@ -35,6 +35,9 @@ struct WrittenBoxes {
 // The whole picture at `placement`, the bars around it black: one full
 // conversion, nothing compared.
 WrittenBoxes present_all(const WindowPixels& window, const ScreenPlacement& placement);
+// The whole picture alone, the bars left as they are: one full conversion,
+// nothing compared, the picture's window pixels written.
+WrittenBoxes present_picture(const WindowPixels& window, const ScreenPlacement& placement);
 // Only the screen boxes in `boxes` (what was drawn, and the pointer's span),
 // which the window shows as the frame presented last everywhere else. Each
 // box is written only where it differs from what the window shows (at a

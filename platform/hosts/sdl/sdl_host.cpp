@@ -412,10 +412,12 @@ void WindowHost::present() {
     // is now.
     DirtyBoxes boxes = screen().take_dirty();
     if (shown_frame_.pointer_changed()) boxes.add(shown_frame_.pointer_span_since());
+    const bool all = shown_frame_.must_show_all();
     // A screen drawn anew all over (a new window state, which clears it
-    // first) differs nearly everywhere: written whole, as a bare program
-    // would, without reading the window back to find what did not change.
-    const bool all = shown_frame_.must_show_all() || covers_screen(boxes);
+    // first) differs nearly everywhere: its picture written whole, as a
+    // bare program would, without reading the window back to find what did
+    // not change (the bars stay as they are).
+    const bool picture = !all && covers_screen(boxes);
     shown_frame_.note_shown();
     last_present_us_ = monotonic_us();
     if (!all && boxes.empty()) return;
@@ -425,7 +427,9 @@ void WindowHost::present() {
     if (direct) {
         const WindowPixels pixels{static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->w,
                                   surface->h, format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0u};
-        written = all ? present_all(pixels, placement_) : present_boxes(pixels, placement_, boxes);
+        written = all       ? present_all(pixels, placement_)
+                  : picture ? present_picture(pixels, placement_)
+                            : present_boxes(pixels, placement_, boxes);
     } else {
         // Some other pixel format (15, 16, 24 bits, a palette): each box
         // composed into a frame of its own and converted from there; only
