@@ -114,10 +114,13 @@ async function chromiumRun(served) {
     const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
     await mainChecks(playwrightSession('chromium', await context.newPage()), served, kPhone, desktop);
     await context.close();
-    const phone = await browser.newContext({ viewport: kPhone, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
-    const page = await phone.newPage();
-    await touchChecks(playwrightSession('chromium', page, (x, y) => page.touchscreen.tap(x, y)), served);
-    await phone.close();
+    // Touch on a phone upright and on its side.
+    for (const viewport of [kPhone, { width: kPhone.height, height: kPhone.width }]) {
+      const phone = await browser.newContext({ viewport, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+      const page = await phone.newPage();
+      await touchChecks(playwrightSession('chromium', page, (x, y) => page.touchscreen.tap(x, y)), served);
+      await phone.close();
+    }
   } finally {
     await browser.close();
   }
@@ -194,7 +197,7 @@ async function firefoxRun(served) {
     const page = await touching.newPage();
     await page.setViewport({ ...kPhone, hasTouch: true, isMobile: true });
     const session = {
-      name: 'firefox-touch',
+      name: 'firefox',
       evaluate: (fn, arg) => page.evaluate(fn, arg),
       goto: url => page.goto(url),
       reload: () => page.reload(),

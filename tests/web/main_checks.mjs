@@ -444,33 +444,41 @@ export async function touchChecks(session, site) {
     return;
   }
   await session.goto(`${site.base}/index.html`);
+  const view = await canvasLook(session);
+  const where = `touch at ${view.viewWidth} x ${view.viewHeight}:`;
   const normal = await tableHolds(session, tables.normal, null, 15000);
-  await check('touch: the page shows the normal window', () => normal);
+  await check(`${where} the page shows the normal window`, () => normal);
   if (normal !== true) return;
   // 12 CSS pixels off a control is within reach (22), 30 is beyond it.
   const near = await screenPixels(session, 12);
   const far = await screenPixels(session, 30);
   const tap = (x, y) => clickScreen(session, x, y, 'tap');
-  await check('touch: a tap 12 CSS pixels below maximise maximises', async () => {
+  await check(`${where} a tap 12 CSS pixels below maximise maximises`, async () => {
     const pointer = await tap(spots.kNormalMaximise.x, 133 + near);
     return tableHolds(session, tables.maximised, pointer);
   });
-  await check('touch: a tap 12 CSS pixels below restore (maximised) restores', async () => {
+  await check(`${where} a tap 12 CSS pixels below restore (maximised) restores`, async () => {
     const pointer = await tap(spots.kMaximisedRestore.x, 19 + near);
     return tableHolds(session, tables.normal, pointer);
   });
-  await check('touch: a tap 30 CSS pixels below maximise lands where it falls', async () => {
+  await check(`${where} a tap 30 CSS pixels below maximise lands where it falls`, async () => {
     const pointer = await tap(spots.kNormalMaximise.x, 133 + far);
     await sleep(300);
     const still = await tableHolds(session, tables.normal, pointer, 0);
     if (still !== true) return `the window changed: ${still}`;
     return pixelsBecome(session, [[pointer.x, pointer.y + 1, BLACK]]);
   });
-  await check('touch: a tap in the client area puts the arrow exactly there', async () => {
+  await check(`${where} a mouse click 12 CSS pixels below maximise is not moved onto it`, async () => {
+    const pointer = await clickScreen(session, spots.kNormalMaximise.x, 133 + near);
+    await sleep(300);
+    const still = await tableHolds(session, tables.normal, pointer, 0);
+    return still === true || `the window changed: ${still}`;
+  });
+  await check(`${where} a tap in the client area puts the arrow exactly there`, async () => {
     const pointer = await tap(300, 250);
     return pixelsBecome(session, [[300, 251, BLACK], [pointer.x, pointer.y + 12, BLACK]]);
   });
-  await check('touch: a tap left of the icon opens the menu; with it open, a tap on "Minimize" minimises', async () => {
+  await check(`${where} a tap left of the icon opens the menu; with it open, a tap on "Minimize" minimises`, async () => {
     const pointer = await tap(138 - near, 125);
     const open = await tableHolds(session, tables.normalMenu, pointer);
     if (open !== true) return `the menu did not open: ${open}`;
@@ -478,9 +486,9 @@ export async function touchChecks(session, site) {
     const strip = await tap(row.x, row.y);
     return tableHolds(session, tables.minimised, strip);
   });
-  await check('touch: a tap above the strip\'s restore button restores', async () => {
+  await check(`${where} a tap above the strip\'s restore button restores`, async () => {
     const pointer = await tap(spots.kMinimisedRestore.x, 452 - near);
     return tableHolds(session, tables.normal, pointer);
   });
-  await shot(session, 'touch');
+  await shot(session, `touch-${view.viewWidth}x${view.viewHeight}`);
 }
