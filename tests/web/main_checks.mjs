@@ -222,6 +222,9 @@ async function offline(session, site) {
   try {
     await check('offline, "Start again" runs the program anew and fetches nothing', async () => {
       const before = await session.evaluate(() => performance.getEntriesByType('resource').length);
+      // A click where the screen does nothing, so that the keys go to it
+      // whatever had the focus.
+      await clickScreen(session, spots.kNowhere.x, spots.kNowhere.y);
       await session.press('Alt+F4');
       const ended = await stateIs(session, 'ended');
       if (ended !== true) return ended;
