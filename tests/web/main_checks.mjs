@@ -341,37 +341,46 @@ async function embedded(session, site) {
   });
 }
 
+// Serves `worker` (null: the built one) as the site's worker and has the
+// page look for it; true once the page has loaded again by itself under it
+// and its cache, `name`, is the only one; else what is wrong.
+async function switchBuild(session, site, worker, name) {
+  site.serveWorker(worker);
+  await session.evaluate(() => { window.oldBuild = true; });
+  // The page may be gone (loading the new build) before update() settles.
+  await session.evaluate(() => navigator.serviceWorker.getRegistration().then(r => r.update())).catch(() => {});
+  let names = [];
+  let reloaded = false;
+  for (let i = 0; i < 100 && !(reloaded && names.length === 1 && names[0] === name); i += 1) {
+    await sleep(100);
+    try {
+      names = await cacheNames(session);
+      reloaded = await session.evaluate(() => window.oldBuild === undefined && document.readyState === 'complete');
+    } catch {
+      // the page is loading again
+    }
+  }
+  if (!reloaded) return 'the page did not load the new build';
+  return (names.length === 1 && names[0] === name) || `caches ${names.join(', ')}`;
+}
+
 // A new build: the worker served changes, its cache replaces the old, and
-// the page, untouched since it loaded, loads the new build by itself.
+// the page, untouched since it loaded, loads the new build by itself. Then
+// the built worker again, the same way, so that nothing later is loaded
+// again under the checks' feet.
 async function newBuild(session, site) {
   await session.goto(`${site.base}/index.html`);
+  const ready = await workerInCharge(session);
+  const built = ready === true ? await session.evaluate(() => fetch('service-worker.js').then(r => r.text())) : '';
+  const name = (built.match(/const kCache = '([^']+)'/) || [])[1];
   await check('a new build\'s worker replaces the old cache at once, and the untouched page loads it', async () => {
-    const ready = await workerInCharge(session);
     if (ready !== true) return ready;
-    const worker = await session.evaluate(() => fetch('service-worker.js').then(r => r.text()));
-    site.serveWorker(worker.replace(/const kCache = 'vovorev-([^']+)'/, "const kCache = 'vovorev-$1-next'"));
-    try {
-      await session.evaluate(() => { window.oldBuild = true; });
-      // The page may be gone (loading the new build) before update() settles.
-      await session.evaluate(() => navigator.serviceWorker.getRegistration().then(r => r.update())).catch(() => {});
-      let names = [];
-      let reloaded = false;
-      for (let i = 0; i < 100 && !(reloaded && names.length === 1 && names[0].endsWith('-next')); i += 1) {
-        await sleep(100);
-        try {
-          names = await cacheNames(session);
-          reloaded = await session.evaluate(() => window.oldBuild === undefined && document.readyState === 'complete');
-        } catch {
-          // the page is loading again
-        }
-      }
-      if (!reloaded) return 'the page did not load the new build';
-      if (!(names.length === 1 && names[0].endsWith('-next'))) return `caches ${names.join(', ')}`;
-      return tableHolds(session, tables.normal, null, 15000);
-    } finally {
-      site.serveWorker(null);
-    }
+    const next = `${name}-next`;
+    const switched = await switchBuild(session, site, built.replace(`'${name}'`, `'${next}'`), next);
+    if (switched !== true) return switched;
+    return tableHolds(session, tables.normal, null, 15000);
   });
+  if (ready === true) await check('and back to the built worker', () => switchBuild(session, site, null, name));
 }
 
 // No 2D context to draw on: the program's start-up failure, as it wrote it.
