@@ -2,10 +2,12 @@
 // the options that stand for settings), then the program's own main, which
 // knows nothing of options or hosts (app/main.cpp, compiled as program_main).
 #include "platform/start/command_line.h"
+#include "platform/system/system.h"
 
 int program_main();
 
 int main(int argc, char** argv) {
+    platform::os::prepare_standard_streams();
     const int status = platform::take_command_line(argc, argv);
     if (status >= 0) return status;
     return program_main();

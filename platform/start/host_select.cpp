@@ -27,7 +27,8 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 
 namespace platform {
 
-#ifndef __EMSCRIPTEN__
+// Windows: the window host is linked into the .exe (platform/hosts/win32/).
+#if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
 namespace {
 
 constexpr const char* kWindowModule = "vovorev-window.so";

@@ -23,7 +23,11 @@ bool path_exists(const std::string& path);
 std::string executable_folder();
 
 // The separator between a folder and a name in a path.
+#ifdef _WIN32
+constexpr char kPathSeparator = '\\';
+#else
 constexpr char kPathSeparator = '/';
+#endif
 
 // Loads the module at `path` and looks up `symbol` in it. Returns the
 // symbol's address, or nullptr with `why` set to the system's reason.
@@ -33,5 +37,12 @@ void* load_module_symbol(const std::string& path, const char* symbol, std::strin
 // raw key, unechoed, from a terminal, else one byte of standard input;
 // -1 at the end of input.
 int terminal_key();
+
+// Called first thing in main: the standard streams as the program expects
+// them everywhere, bytes passed through unchanged (LF line ends). On
+// Windows, a program that was given a console of its own (started from
+// Explorer rather than from a console) lets it go and keeps what it writes,
+// so that terminal_key() can show it in a message box instead.
+void prepare_standard_streams();
 
 }  // namespace platform::os

@@ -99,4 +99,8 @@ int terminal_key() {
     return got == 1 ? byte : EOF;
 }
 
+// POSIX streams pass bytes through as they are, and a terminal is the
+// terminal: nothing to prepare.
+void prepare_standard_streams() {}
+
 }  // namespace platform::os
