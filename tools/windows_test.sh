@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The Windows build's tests (ctest label windows) under wine:
+#   tools/windows_test.sh BUILD_DIR [ctest arguments...]
+# First, serially: the build's own wine prefix (BUILD_DIR/wine, made once)
+# and a wineserver started and warmed before any test, so that no test
+# starts it and hands it its standard streams (ctest would wait on them),
+# and no two tests make the prefix at once. The server is ended on exit.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+shift
+export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# wine's helpers must not find a display to open windows on while the
+# prefix is made, nor a test's X server later: each test sets DISPLAY.
+unset DISPLAY WAYLAND_DISPLAY
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "windows_test: making the wine prefix $WINEPREFIX"
+  wineboot -i </dev/null >"$build/wineboot.log" 2>&1 || { cat "$build/wineboot.log"; exit 1; }
+fi
+wineserver -p </dev/null >/dev/null 2>&1
+trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
+wine cmd /c exit </dev/null >/dev/null 2>&1
+cd "$build"
+ctest -L windows --output-on-failure --no-tests=error "$@"
