@@ -11,5 +11,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Quiet: wine's own diagnostics would land in the tests' captured output.
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all wine)
+# wine64 itself, not Debian's wine wrapper, which says on every start that
+# there is no 32-bit wine; quiet, for wine's diagnostics would land in the
+# tests' captured output.
+set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all WINELOADER=/usr/lib/wine/wine64 /usr/lib/wine/wine64)

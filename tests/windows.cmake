@@ -43,3 +43,12 @@ endforeach()
 # The font beside the test program too, where the in-process tests find it.
 add_custom_command(TARGET vovorev_windows_tests POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_BINARY_DIR}/rowmant.jhf $<TARGET_FILE_DIR:vovorev_windows_tests>/ VERBATIM)
+
+# The window under wine in an Xvfb of its own with openbox, against the
+# headless pixel tables; its pictures go to wine-screens/ to be looked at.
+add_test(NAME windows_window COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/wine_window_test.py
+  $<TARGET_FILE:vovorev> ${PROJECT_BINARY_DIR}/wine-screens)
+# The installer's silent install and uninstall.
+add_test(NAME windows_installer COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine_installer_test.sh ${PROJECT_BINARY_DIR})
+set_tests_properties(windows_window windows_installer PROPERTIES LABELS windows TIMEOUT 300
+  ENVIRONMENT "WINELOADER=/usr/lib/wine/wine64")

@@ -8,16 +8,19 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 shift
-export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINELOADER=/usr/lib/wine/wine64
+wine=/usr/lib/wine/wine64  # not Debian's wrapper, which complains of no 32-bit wine
 # wine's helpers must not find a display to open windows on while the
 # prefix is made, nor a test's X server later: each test sets DISPLAY.
 unset DISPLAY WAYLAND_DISPLAY
+wineserver -p </dev/null >/dev/null 2>&1 || true  # (or one is running already)
+trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "windows_test: making the wine prefix $WINEPREFIX"
-  wineboot -i </dev/null >"$build/wineboot.log" 2>&1 || { cat "$build/wineboot.log"; exit 1; }
+  "$wine" wineboot -i </dev/null >"$build/wineboot.log" 2>&1 || { cat "$build/wineboot.log"; exit 1; }
 fi
-wineserver -p </dev/null >/dev/null 2>&1
-trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
-wine cmd /c exit </dev/null >/dev/null 2>&1
+# Warmed by this first client, which also has a crash end the program with
+# its report on standard error instead of a dialog that waits for a click.
+"$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
 cd "$build"
 ctest -L windows --output-on-failure --no-tests=error "$@"

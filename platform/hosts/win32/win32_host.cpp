@@ -141,6 +141,7 @@ private:
     int reset_x_ = 0, reset_y_ = 0;
     int buttons_down_ = 0;
     bool fullscreen_ = false;
+    bool snapshot_saved_ = false;  // Print Screen's press came and was taken
     WINDOWPLACEMENT windowed_{};
     std::int64_t last_present_us_ = 0, last_pump_us_ = 0;
     std::FILE* trace_ = nullptr;
@@ -455,11 +456,20 @@ LRESULT Win32Host::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
         case WM_RBUTTONDOWN: case WM_RBUTTONUP: mouse_button(1, message == WM_RBUTTONDOWN, l); return 0;
         case WM_MBUTTONDOWN: case WM_MBUTTONUP: mouse_button(2, message == WM_MBUTTONDOWN, l); return 0;
         case WM_CAPTURECHANGED: buttons_down_ = 0; return 0;
-        case WM_KEYDOWN: case WM_SYSKEYDOWN: input_ |= key_down(w, l); return 0;
+        case WM_KEYDOWN: case WM_SYSKEYDOWN:
+            if (w != VK_SNAPSHOT) {
+                input_ |= key_down(w, l);
+            } else if ((l & (1 << 30)) == 0) {
+                save_screenshot();
+                snapshot_saved_ = true;
+            }
+            return 0;
         case WM_KEYUP: case WM_SYSKEYUP:
-            // The BIOS never buffered Print Screen, and Windows sends only
-            // its release: the window's own key.
-            if (w == VK_SNAPSHOT) save_screenshot();
+            // The BIOS never buffered Print Screen: the window's own key.
+            // Windows keeps its press for itself and sends only the
+            // release; wine sends both.
+            if (w == VK_SNAPSHOT && !snapshot_saved_) save_screenshot();
+            if (w == VK_SNAPSHOT) snapshot_saved_ = false;
             return 0;
         case WM_SYSCHAR: return 0;  // no beep for Alt+letter, no menu mnemonic
         case WM_SYSCOMMAND:
