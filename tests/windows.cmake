@@ -50,5 +50,7 @@ add_test(NAME windows_window COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR
   $<TARGET_FILE:vovorev> ${PROJECT_BINARY_DIR}/wine-screens)
 # The installer's silent install and uninstall.
 add_test(NAME windows_installer COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine_installer_test.sh ${PROJECT_BINARY_DIR})
-set_tests_properties(windows_window windows_installer PROPERTIES LABELS windows TIMEOUT 300
-  ENVIRONMENT "WINELOADER=/usr/lib/wine/wine64")
+set_tests_properties(windows_window windows_installer PROPERTIES TIMEOUT 300 ENVIRONMENT "WINELOADER=/usr/lib/wine/wine64")
+set_tests_properties(windows_installer PROPERTIES LABELS windows)
+# Alone, with wineservers of its own (see the script).
+set_tests_properties(windows_window PROPERTIES LABELS "windows;windows_display" RUN_SERIAL ON)

@@ -13,7 +13,11 @@ window. Alt+F4 and the window manager's close request each end the program
 with status 0. Print Screen writes the PNG a script's snap writes. Each
 state's picture is kept in PICTURE_FOLDER (PPM) to be looked at.
 
-The wine prefix and a running wineserver come from tools/windows_test.sh.
+The wine prefix comes from tools/windows_test.sh. Each session has a
+wineserver of its own, started once its X server is up: wine's desktop
+process (explorer.exe) takes the display of the client that starts it, and
+one started with none, or with the display of an X server since gone, never
+shows a window. So this test runs alone (ctest label windows_display).
 Each wait is a guard against a hang (10 s), not a measurement."""
 import os
 import re
@@ -83,11 +87,21 @@ class Session:
         self.wait_for(lambda: self.x.screen().root.get_full_property(self.x.intern_atom("_NET_SUPPORTING_WM_CHECK"),
                                                                      X.AnyPropertyType) is not None, "openbox")
         self.program = None
+        # The wineserver and its desktop for this display, started with
+        # their streams on /dev/null so that nothing waits on them.
+        subprocess.run(["wineserver", "-p"], env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        subprocess.run([WINE, "reg", "query", "HKCU\\Software\\Wine"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=3 * GUARD)
 
     def close(self):
         if self.program is not None and self.program.poll() is None:
             self.program.kill()
             self.program.wait()
+        subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-w"], env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=3 * GUARD)
         for p in reversed(self.processes):
             p.terminate()
             p.wait()

@@ -23,4 +23,10 @@ fi
 # its report on standard error instead of a dialog that waits for a click.
 "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
 cd "$build"
-ctest -L windows --output-on-failure --no-tests=error "$@"
+status=0
+ctest -L windows -LE windows_display --output-on-failure --no-tests=error "$@" || status=$?
+# The window tests start a wineserver for each X server of theirs.
+wineserver -k </dev/null >/dev/null 2>&1 || true
+wineserver -w </dev/null >/dev/null 2>&1 || true
+ctest -L windows_display --output-on-failure --no-tests=error "$@" || status=$?
+exit $status
