@@ -101,7 +101,7 @@ package-test: package
 	packaging/check_package.sh $(PACKAGE_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD)
 
 # ---- the Windows program: cross-built with MinGW-w64, tested under wine ----
 # build-windows/: vovorev.exe, vovorev-VERSION-windows.zip (portable) and

@@ -27,7 +27,16 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 
 namespace platform {
 
-// Windows: the window host is linked into the .exe (platform/hosts/win32/).
+// The hosts, each made in its folder under platform/hosts/: a new host
+// adds its line here and its choice in make_default_host(). A script that
+// cannot be read or parsed ends the run with status 2 (`script:LINE: what
+// is wrong` on standard error).
+Host* make_headless_host(const std::string& script_path);  // headless/
+Host* make_browser_host();                                 // web/
+// The desktop window: on Windows linked into the .exe (win32/), elsewhere
+// the SDL host's module (sdl/), loaded below.
+Host* make_window_host();
+
 #if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
 namespace {
 
