@@ -92,9 +92,9 @@ Outcome ProgramRun::run(const std::map<std::string, std::string>& env, const std
     start.hStdOutput = inheritable(out, true);
     start.hStdError = inheritable(err, true);
     PROCESS_INFORMATION child{};
-    const bool started = CreateProcessW(binary.wstring().c_str(), command.data(), nullptr, nullptr, TRUE,
-                                        CREATE_UNICODE_ENVIRONMENT, block.data(), dir_.wstring().c_str(), &start,
-                                        &child);
+    const bool started =
+        CreateProcessW(binary.wstring().c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                       block.data(), dir_.wstring().c_str(), &start, &child);
     for (HANDLE h : {start.hStdInput, start.hStdOutput, start.hStdError}) CloseHandle(h);
     Outcome result;
     if (!started) {

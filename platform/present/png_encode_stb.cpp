@@ -14,8 +14,8 @@ unsigned char* zlib_compress(unsigned char* data, int length, int* out_length, i
     uLongf size = compressBound(static_cast<uLong>(length));
     auto* out = static_cast<unsigned char*>(std::malloc(size));
     if (out == nullptr) return nullptr;
-    if (compress2(out, &size, data, static_cast<uLong>(length), quality < 1 || quality > 9 ? Z_DEFAULT_COMPRESSION : quality) !=
-        Z_OK) {
+    if (compress2(out, &size, data, static_cast<uLong>(length),
+                  quality < 1 || quality > 9 ? Z_DEFAULT_COMPRESSION : quality) != Z_OK) {
         std::free(out);
         return nullptr;
     }

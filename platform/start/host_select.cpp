@@ -9,12 +9,10 @@
 // folder). Its core symbols (screen, devices, host seam) come from the
 // executable, which exports them.
 #include <cstdlib>
+#include <string>
 
 #include "platform/seam/host.h"
 #include "platform/seam/run_settings.h"
-
-#include <string>
-
 #include "platform/system/system.h"
 
 #if defined(__SANITIZE_ADDRESS__)

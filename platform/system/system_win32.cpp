@@ -1,9 +1,9 @@
 // The platform's operating-system needs on Windows. Paths inside the
 // program are UTF-8; they become UTF-16 only here, at the system's calls.
-#include <windows.h>
 #include <conio.h>
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -59,8 +59,9 @@ void keep_output_in_temporary_file() {
     wchar_t name[MAX_PATH + 1];
     if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"vov", 0, name) == 0) return;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    const HANDLE file =
+        CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     kept_output().file = file;
     for (std::FILE* stream : {stdout, stderr}) {
@@ -147,7 +148,8 @@ void* load_module_symbol(const std::string& path, const char* symbol, std::strin
 int terminal_key() {
     std::fflush(stdout);
     if (kept_output().file != INVALID_HANDLE_VALUE) {
-        MessageBoxW(nullptr, kept_text().c_str(), L"Vovorev 1 - TALVERNIQUADORE", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+        MessageBoxW(nullptr, kept_text().c_str(), L"Vovorev 1 - TALVERNIQUADORE",
+                    MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
         return '\r';
     }
     DWORD mode = 0;

@@ -29,8 +29,8 @@
 #include "platform/present/png_file.h"
 #include "platform/present/present.h"
 #include "platform/present/scaling.h"
-#include "platform/seam/host.h"
 #include "platform/screen/framebuffer.h"
+#include "platform/seam/host.h"
 #include "platform/system/system.h"
 
 namespace platform {
@@ -53,7 +53,8 @@ std::int64_t monotonic_us() {
     }();
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
-    return now.QuadPart / frequency.QuadPart * 1000000 + now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
+    return now.QuadPart / frequency.QuadPart * 1000000 +
+           now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
 }
 
 std::string utf8(const wchar_t* text) {
@@ -86,7 +87,7 @@ void save_screenshot() {
 }
 
 class Win32Host;
-Win32Host* g_window_host = nullptr;  // the window procedure's way back to the host
+Win32Host* g_window_host = nullptr;   // the window procedure's way back to the host
 HWND g_window_for_console = nullptr;  // read by the console's control thread
 
 // Ctrl+C, Ctrl+Break or closing the console: the window is asked to close,
@@ -162,7 +163,7 @@ bool Win32Host::register_class(std::string& why) {
     c.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
     c.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-    c.hCursor = nullptr;  // the driver's arrow is the pointer: see WM_SETCURSOR
+    c.hCursor = nullptr;        // the driver's arrow is the pointer: see WM_SETCURSOR
     c.hbrBackground = nullptr;  // every pixel is painted from the buffer
     c.lpszClassName = kWindowClass;
     if (RegisterClassExW(&c) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS) return true;
@@ -222,7 +223,8 @@ void Win32Host::close() {
 }
 
 void Win32Host::trace(const char* what) {
-    if (trace_ != nullptr) std::fprintf(trace_, "%s %lld\n", what, static_cast<long long>(monotonic_us())), std::fflush(trace_);
+    if (trace_ != nullptr)
+        std::fprintf(trace_, "%s %lld\n", what, static_cast<long long>(monotonic_us())), std::fflush(trace_);
 }
 
 // What the first frame does not need waits until it is out.
@@ -372,7 +374,8 @@ void Win32Host::pointer_reset(int x, int y) {
     // Motion from before the move would only pull the driver's pointer away
     // from where the reset put it.
     MSG m;
-    while (PeekMessageW(&m, window_, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {}
+    while (PeekMessageW(&m, window_, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {
+    }
 }
 
 void Win32Host::move_pointer(LPARAM l) {
@@ -452,11 +455,15 @@ LRESULT Win32Host::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
             SetCursor(nullptr);  // the driver's arrow instead
             return TRUE;
         case WM_MOUSEMOVE: move_pointer(l); return 0;
-        case WM_LBUTTONDOWN: case WM_LBUTTONUP: mouse_button(0, message == WM_LBUTTONDOWN, l); return 0;
-        case WM_RBUTTONDOWN: case WM_RBUTTONUP: mouse_button(1, message == WM_RBUTTONDOWN, l); return 0;
-        case WM_MBUTTONDOWN: case WM_MBUTTONUP: mouse_button(2, message == WM_MBUTTONDOWN, l); return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP: mouse_button(0, message == WM_LBUTTONDOWN, l); return 0;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP: mouse_button(1, message == WM_RBUTTONDOWN, l); return 0;
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP: mouse_button(2, message == WM_MBUTTONDOWN, l); return 0;
         case WM_CAPTURECHANGED: buttons_down_ = 0; return 0;
-        case WM_KEYDOWN: case WM_SYSKEYDOWN:
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
             if (w != VK_SNAPSHOT) {
                 input_ |= key_down(w, l);
             } else if ((l & (1 << 30)) == 0) {
@@ -464,7 +471,8 @@ LRESULT Win32Host::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
                 snapshot_saved_ = true;
             }
             return 0;
-        case WM_KEYUP: case WM_SYSKEYUP:
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
             // The BIOS never buffered Print Screen: the window's own key.
             // Windows keeps its press for itself and sends only the
             // release; wine sends both.

@@ -6,9 +6,19 @@ namespace {
 
 // The virtual keys of winuser.h this table needs.
 enum : unsigned {
-    kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkEscape = 0x1B, kVkSpace = 0x20,
-    kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28,
-    kVkNumpad0 = 0x60, kVkNumpad9 = 0x69, kVkF1 = 0x70, kVkF12 = 0x7B,
+    kVkBack = 0x08,
+    kVkTab = 0x09,
+    kVkReturn = 0x0D,
+    kVkEscape = 0x1B,
+    kVkSpace = 0x20,
+    kVkLeft = 0x25,
+    kVkUp = 0x26,
+    kVkRight = 0x27,
+    kVkDown = 0x28,
+    kVkNumpad0 = 0x60,
+    kVkNumpad9 = 0x69,
+    kVkF1 = 0x70,
+    kVkF12 = 0x7B,
 };
 
 struct NamedKey {
@@ -17,9 +27,9 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {kVkEscape, Key::esc}, {kVkReturn, Key::enter}, {kVkSpace, Key::space}, {kVkTab, Key::tab},
-    {kVkBack, Key::backspace}, {kVkUp, Key::up}, {kVkDown, Key::down}, {kVkLeft, Key::left},
-    {kVkRight, Key::right},
+    {kVkEscape, Key::esc}, {kVkReturn, Key::enter},   {kVkSpace, Key::space},
+    {kVkTab, Key::tab},    {kVkBack, Key::backspace}, {kVkUp, Key::up},
+    {kVkDown, Key::down},  {kVkLeft, Key::left},      {kVkRight, Key::right},
 };
 
 // The US keyboard's keys by place (scan code set 1), for keys whose
@@ -30,12 +40,12 @@ struct PlacedKey {
 };
 
 constexpr PlacedKey kPlacedKeys[] = {
-    {0x02, '1'}, {0x03, '2'}, {0x04, '3'}, {0x05, '4'}, {0x06, '5'}, {0x07, '6'}, {0x08, '7'}, {0x09, '8'},
-    {0x0A, '9'}, {0x0B, '0'}, {0x0C, '-'}, {0x0D, '='}, {0x10, 'q'}, {0x11, 'w'}, {0x12, 'e'}, {0x13, 'r'},
-    {0x14, 't'}, {0x15, 'y'}, {0x16, 'u'}, {0x17, 'i'}, {0x18, 'o'}, {0x19, 'p'}, {0x1A, '['}, {0x1B, ']'},
-    {0x1E, 'a'}, {0x1F, 's'}, {0x20, 'd'}, {0x21, 'f'}, {0x22, 'g'}, {0x23, 'h'}, {0x24, 'j'}, {0x25, 'k'},
+    {0x02, '1'}, {0x03, '2'}, {0x04, '3'},  {0x05, '4'}, {0x06, '5'},  {0x07, '6'}, {0x08, '7'}, {0x09, '8'},
+    {0x0A, '9'}, {0x0B, '0'}, {0x0C, '-'},  {0x0D, '='}, {0x10, 'q'},  {0x11, 'w'}, {0x12, 'e'}, {0x13, 'r'},
+    {0x14, 't'}, {0x15, 'y'}, {0x16, 'u'},  {0x17, 'i'}, {0x18, 'o'},  {0x19, 'p'}, {0x1A, '['}, {0x1B, ']'},
+    {0x1E, 'a'}, {0x1F, 's'}, {0x20, 'd'},  {0x21, 'f'}, {0x22, 'g'},  {0x23, 'h'}, {0x24, 'j'}, {0x25, 'k'},
     {0x26, 'l'}, {0x27, ';'}, {0x28, '\''}, {0x29, '`'}, {0x2B, '\\'}, {0x2C, 'z'}, {0x2D, 'x'}, {0x2E, 'c'},
-    {0x2F, 'v'}, {0x30, 'b'}, {0x31, 'n'}, {0x32, 'm'}, {0x33, ','}, {0x34, '.'}, {0x35, '/'},
+    {0x2F, 'v'}, {0x30, 'b'}, {0x31, 'n'},  {0x32, 'm'}, {0x33, ','},  {0x34, '.'}, {0x35, '/'},
 };
 
 // The key, and whether its character takes Shift on a US keyboard.

@@ -11,10 +11,10 @@ namespace platform {
 
 // One WM_KEYDOWN or WM_SYSKEYDOWN as the host read it.
 struct Win32KeyPress {
-    unsigned vk = 0;          // wParam: the virtual key
-    unsigned scan = 0;        // lParam bits 16..23: the key's place (set 1)
-    char32_t layout_char = 0; // what the keyboard layout types on that key without
-                              // modifiers (MapVirtualKey), 0 for none or a dead key
+    unsigned vk = 0;           // wParam: the virtual key
+    unsigned scan = 0;         // lParam bits 16..23: the key's place (set 1)
+    char32_t layout_char = 0;  // what the keyboard layout types on that key without
+                               // modifiers (MapVirtualKey), 0 for none or a dead key
     bool shift = false, ctrl = false, alt = false, caps_lock = false;
 };
 
