@@ -4,7 +4,8 @@
 # (docs/performance.md gives the table):
 #   start-up   exec of wine to the first frame seen on the X server, the
 #              wineserver already running, against tools/bare_win32_window.c,
-#              which shows one StretchDIBits frame;
+#              which shows one StretchDIBits frame (a round: the median of
+#              five starts of each, in turn);
 #   a press    XTest press on the maximise button to the pushed-in button
 #              seen on the X server, against the bare program repainting the
 #              same 20 x 17 rectangle;
@@ -54,6 +55,7 @@ import os, signal, statistics, subprocess, sys, time
 program, bare, rounds, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 probe, wine = f"{work}/x_probe", "/usr/lib/wine/wine64"
 PRESSES, QUIET_S = 20, 3.0
+START_PAIRS = 5  # a round's start-ups of each, in turn: wine's start varies much from one to the next
 env = {k: v for k, v in os.environ.items() if not k.startswith("VOVOREV_")}
 
 def started(pid):
@@ -132,10 +134,18 @@ def at(o, x, y): return o[0] + x, o[1] + y
 results = []
 for r in range(rounds):
     res = {}
+    starts_p, starts_b = [], []
+    for _ in range(START_PAIRS):
+        ms, pid = start([program, "--scale", "1"], at(po, 467, 117))
+        starts_p.append(ms)
+        stop(pid)
+        ms, pid = start([bare], at(bo, 467, 117))
+        starts_b.append(ms)
+        stop(pid)
     # The program: the maximise button's top-left is white in the first
     # frame, black pushed in; the press and its release go round the two
     # states as on Linux (maximise, then restore).
-    res["start_p"], pid = start([program, "--scale", "1"], at(po, 467, 117))
+    _, pid = start([program, "--scale", "1"], at(po, 467, 117))
     res["wake_p"] = wakeups_per_s(pid)
     out = subprocess.run([probe, "press", str(PRESSES), *map(str, (*at(po, 477, 125), *at(po, 467, 117),
                           *at(po, 605, 11), *at(po, 595, 3)))], env=env, capture_output=True, text=True, check=True)
@@ -143,10 +153,11 @@ for r in range(rounds):
     open_menu(po)
     res["wake_menu_p"] = wakeups_per_s(pid)
     stop(pid)
-    res["start_b"], pid = start([bare], at(bo, 467, 117))
+    _, pid = start([bare], at(bo, 467, 117))
     res["wake_b"] = wakeups_per_s(pid)
     res["press_b"] = statistics.median(presses(at(bo, 467, 117), at(bo, 477, 125)))
     stop(pid)
+    res["start_p"], res["start_b"] = statistics.median(starts_p), statistics.median(starts_b)
     results.append(res)
     print(f"round {r + 1}: start {res['start_p']:.1f}/{res['start_b']:.1f} ms, press {res['press_p']:.2f}/{res['press_b']:.2f} ms, "
           f"wake-ups {res['wake_p']:.1f} (menu {res['wake_menu_p']:.1f})/{res['wake_b']:.1f} per s", flush=True)

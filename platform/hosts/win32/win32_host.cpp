@@ -65,6 +65,19 @@ std::string utf8(const wchar_t* text) {
     return out;
 }
 
+// Windows' own words for an error code of GetLastError().
+std::string system_message(DWORD code) {
+    if (code == 0) return "Windows gave no reason";
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string words = n > 0 ? utf8(text) : "";
+    LocalFree(text);
+    while (!words.empty() && (words.back() == ' ' || words.back() == '.')) words.pop_back();
+    return (words.empty() ? "Windows error" : words) + " (" + std::to_string(code) + ")";
+}
+
 // Print Screen: the screen without the pointer, as a script's snap writes
 // it, into the current folder under a name with the local time; the path
 // goes to standard error.
@@ -167,7 +180,7 @@ bool Win32Host::register_class(std::string& why) {
     c.hbrBackground = nullptr;  // every pixel is painted from the buffer
     c.lpszClassName = kWindowClass;
     if (RegisterClassExW(&c) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS) return true;
-    why = "the window class could not be registered (Windows error " + std::to_string(GetLastError()) + ")";
+    why = "the window class could not be registered: " + system_message(GetLastError());
     return false;
 }
 
@@ -198,7 +211,7 @@ bool Win32Host::open(std::string& why) {
     window_ = CreateWindowExW(0, kWindowClass, kWindowTitle, kWindowedStyle, x, y, w, h, nullptr, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
     if (window_ == nullptr) {
-        why = "the window could not be created (Windows error " + std::to_string(GetLastError()) + ")";
+        why = "the window could not be created: " + system_message(GetLastError());
         g_window_host = nullptr;
         return false;
     }
