@@ -2,6 +2,7 @@
 // files read as bytes, devices refused, the font only beside the .exe, and
 // the headless run's streams with LF line ends.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <fstream>
@@ -77,6 +78,44 @@ TEST_F(WindowsRun, StreamsHaveLfLineEndsAndTheStatusesOfLinux) {
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
     EXPECT_NE(r.err.find('\n'), std::string::npos) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// A resource of vovorev.exe, read without running it.
+std::string exe_resource(LPCWSTR type, LPCWSTR name) {
+    const std::wstring path = fs::absolute(VOVOREV_BINARY).wstring();
+    const HMODULE exe = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (exe == nullptr) return "";
+    std::string bytes;
+    if (const HRSRC found = FindResourceW(exe, name, type)) {
+        const HGLOBAL loaded = LoadResource(exe, found);
+        const char* data = static_cast<const char*>(LockResource(loaded));
+        if (data != nullptr) bytes.assign(data, SizeofResource(exe, found));
+    }
+    FreeLibrary(exe);
+    return bytes;
+}
+
+// UTF-16 text as the version resource stores it.
+std::string utf16(const std::string& ascii) {
+    std::string out;
+    for (const char c : ascii) out += std::string{c, '\0'};
+    return out;
+}
+
+TEST(WindowsExe, CarriesItsIconVersionAndPerMonitorDpiManifest) {
+    const std::string manifest = exe_resource(MAKEINTRESOURCEW(24), MAKEINTRESOURCEW(1));
+    EXPECT_NE(manifest.find("PerMonitorV2"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("true/pm"), std::string::npos) << manifest;
+    const std::string version = exe_resource(MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1));
+    EXPECT_NE(version.find(utf16(VOVOREV_VERSION)), std::string::npos) << "the project's version";
+    EXPECT_NE(version.find(utf16("Vovorev 1 - TALVERNIQUADORE")), std::string::npos);
+    const std::string icons = exe_resource(MAKEINTRESOURCEW(14), MAKEINTRESOURCEW(1));
+    ASSERT_GE(icons.size(), 6u);
+    EXPECT_EQ(icons[4], 4) << "four sizes in the icon group";
 }
 
 }  // namespace

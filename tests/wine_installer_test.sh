@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The installer under wine: tests/wine_installer_test.sh BUILD_DIR
-# A silent install (/S) into Program Files, the Start-menu shortcut, the
+# The portable zip's files; a silent install (/S) into Program Files, the Start-menu shortcut, the
 # uninstaller and its Add or Remove Programs entry present, the installed
 # .exe's scripted run (with the font it installed), and a silent uninstall
 # that leaves nothing behind. The prefix and wineserver: tools/windows_test.sh.
@@ -21,6 +21,12 @@ await() { for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done; return 1; 
 gone() { [ ! -e "$folder" ] && [ ! -e "$shortcut" ] && ! registered; }
 
 [ -f "$setup" ] || { echo "no installer at $setup"; exit 1; }
+
+# The portable zip: the same four files in one folder.
+zip="$build/vovorev-$version-windows.zip"
+listed=$(python3 -c 'import sys, zipfile; print(" ".join(sorted(n for n in zipfile.ZipFile(sys.argv[1]).namelist() if not n.endswith("/"))))' "$zip")
+want="vovorev-$version-windows/LICENSE.txt vovorev-$version-windows/README.txt vovorev-$version-windows/rowmant.jhf vovorev-$version-windows/vovorev.exe"
+[ "$listed" = "$want" ] || fail "the zip holds $listed"
 [ -e "$folder" ] && rm -rf "$folder"  # what an earlier, interrupted run left
 
 "${wine[@]}" "$setup" /S </dev/null >/dev/null 2>&1 || fail "the silent install ended with $?"

@@ -8,8 +8,10 @@ The window's pixels (read from the X server) are compared with the pixel
 tables the headless runs check (tests/window_pixel_tables.h, and the menu's
 rows of tests/x_fixture.h) in the normal, maximised, minimised and restored
 states reached by clicks on the program's buttons through xdotool, with the
-menu open by Alt+F1, and letterboxed when the window manager maximises the
-window. Alt+F4 and the window manager's close request each end the program
+menu open by Alt+F1, a press released outside the window (the capture
+brings the release),
+F11's full screen and back, and letterboxed when the window manager
+maximises the window. Alt+F4 and the window manager's close request each end the program
 with status 0. Print Screen writes the PNG a script's snap writes. Each
 state's picture is kept in PICTURE_FOLDER (PPM) to be looked at.
 
@@ -224,6 +226,27 @@ def states(s, t):
     s.expect("menu", t["kNormalMenuOpen"])
     s.key("Escape")
     s.expect("menu-closed", t["kNormalPixels"])
+    # A press on maximise, released outside the window: the capture brings
+    # the release, which ends the button's wait (the program acts on any
+    # release); without it the button would stay pushed in, waiting.
+    g = s.window.get_geometry()
+    left, top, scale = placement(g.width, g.height)
+    mx, my = t["kNormalMaximise"]
+    s.tool("xdotool", "mousemove", "--window", str(s.window.id), str(left + mx * scale), str(top + my * scale),
+           "mousedown", "1")
+    s.expect("maximise-held", [(467, 117, 0, "maximise pushed in")])
+    s.tool("xdotool", "mousemove", "5", "5", "mouseup", "1")
+    s.expect("released-outside", t["kMaximisedPixels"])
+    s.click(t["kMaximisedRestore"])
+    s.expect("restored-after-release", t["kNormalPixels"])
+    # F11: borderless over the whole screen, the picture at the largest
+    # whole scale, letterboxed; F11 again: the window as it was.
+    s.key("F11")
+    s.wait_for(lambda: (s.window.get_geometry().width, s.window.get_geometry().height) == DESKTOP, "full screen")
+    s.expect("full-screen", t["kNormalPixels"])
+    s.key("F11")
+    s.wait_for(lambda: s.window.get_geometry().width == 640, "the window again")
+    s.expect("windowed-again", t["kNormalPixels"])
     # The window manager maximises the window: the picture at the largest
     # whole scale, letterboxed.
     s.tool("wmctrl", "-i", "-r", str(s.window.id), "-b", "add,maximized_vert,maximized_horz")

@@ -1,5 +1,5 @@
 ; The 64-bit installer: makensis -DVERSION=1.0.0 -DVERSION_QUAD=1.0.0.0
-;   -DSTAGE=folder-with-the-zip's-files -DOUT=vovorev-1.0.0-setup.exe installer.nsi
+;   -DSTAGE=folder-with-the-zip's-files -DICON=vovorev.ico -DOUT=vovorev-1.0.0-setup.exe installer.nsi
 ; Program Files\Vovorev, a Start-menu shortcut, an uninstaller and its entry
 ; in Add or Remove Programs. /S installs silently, and the uninstaller's /S
 ; removes silently. 64-bit stubs: a 32-bit installer would need 32-bit
@@ -30,8 +30,8 @@ VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "LegalCopyright" "See LICENSE.txt"
 
-!define MUI_ICON "${NSISDIR}\Contrib\Graphics\Icons\modern-install.ico"
-!define MUI_UNICON "${NSISDIR}\Contrib\Graphics\Icons\modern-uninstall.ico"
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\vovorev.exe"
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
