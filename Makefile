@@ -108,9 +108,10 @@ clean:
 # vovorev-VERSION-setup.exe (NSIS); the tests (label windows) in the same
 # build, run by tools/windows_test.sh in a wine prefix of its own.
 WINDOWS_BUILD := build-windows
+# -O2 as the Linux builds (GCC 12 at -O3 warns falsely in std::string).
 windows: setup
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-	  -DVOVOREV_WERROR=ON
+	  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DVOVOREV_WERROR=ON
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 windows-test: windows

@@ -78,6 +78,7 @@ void ProgramRun::TearDown() {
 
 Outcome ProgramRun::run(const std::map<std::string, std::string>& env, const std::string& stdin_text,
                         const std::vector<std::string>& args) {
+    if (file_size_limit_ > 0) ADD_FAILURE() << "a file size limit cannot be set for a Windows process";
     const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
     std::ofstream(in, std::ios::binary) << stdin_text;
     // Absolute before the child's own folder is another.

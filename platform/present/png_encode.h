@@ -4,13 +4,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
 namespace platform {
 
 // Writes `width` x `height` 8-bit RGB pixels (rows of width * 3 bytes, one
-// after the other) to `file` as a PNG. Returns false and fills `why` when
-// the encoder fails.
-bool write_png_rgb(std::FILE* file, const std::uint8_t* rgb, int width, int height, std::string& why);
+// after the other) to `file` as a PNG, and nothing on standard error.
+// Returns false when a write failed (`error`: its errno) or the encoder
+// itself did (`error` 0). The caller flushes and closes the file.
+bool write_png_rgb(std::FILE* file, const std::uint8_t* rgb, int width, int height, int& error);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // zlib's (libz-mingw-w64-dev), which packs the screen as tightly as libpng.
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/present/png_encode.h"
@@ -40,27 +41,27 @@ namespace platform {
 
 namespace {
 
+// Where stb's writes go, and the system's reason for the first that failed
+// (stb goes on calling: the rest is dropped).
 struct Sink {
     std::FILE* file;
-    bool ok;
+    int error;
 };
 
 void write_to_file(void* context, void* data, int size) {
     auto* sink = static_cast<Sink*>(context);
-    if (sink->ok && std::fwrite(data, 1, static_cast<std::size_t>(size), sink->file) != static_cast<std::size_t>(size))
-        sink->ok = false;
+    if (sink->error != 0) return;
+    if (std::fwrite(data, 1, static_cast<std::size_t>(size), sink->file) != static_cast<std::size_t>(size))
+        sink->error = errno != 0 ? errno : EIO;
 }
 
 }  // namespace
 
-bool write_png_rgb(std::FILE* file, const std::uint8_t* rgb, int width, int height, std::string& why) {
-    Sink sink{file, true};
-    if (!stbi_write_png_to_func(write_to_file, &sink, width, height, 3, rgb, width * 3)) {
-        why = "the PNG writer failed";
-        return false;
-    }
-    if (!sink.ok) why = "the PNG writer failed";
-    return sink.ok;
+bool write_png_rgb(std::FILE* file, const std::uint8_t* rgb, int width, int height, int& error) {
+    Sink sink{file, 0};
+    const bool encoded = stbi_write_png_to_func(write_to_file, &sink, width, height, 3, rgb, width * 3) != 0;
+    error = sink.error;
+    return encoded && sink.error == 0;
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -91,6 +92,27 @@ std::wstring kept_text() {
     return wide(text);
 }
 
+// The system's words for an error code, as strerror gives them on Linux.
+std::string error_text(DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string words = n > 0 ? narrow(text, static_cast<int>(n)) : "";
+    LocalFree(text);
+    while (!words.empty() && (words.back() == ' ' || words.back() == '.')) words.pop_back();
+    return words.empty() ? "Windows error " + std::to_string(code) : words;
+}
+
+bool name_taken(DWORD code) { return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS; }
+
+std::atomic<int> g_quit_status{0};
+
+// Ctrl+C, Ctrl+Break, the console closed: the run ends at once with the quit
+// status, as on a quit signal elsewhere. (A window host that is open puts a
+// handler of its own before this one.)
+BOOL WINAPI quit_on_console_event(DWORD) { quit_now(); }
+
 }  // namespace
 
 // FILE_TYPE_DISK only: a pipe, a console or a device under that name (CON,
@@ -163,6 +185,76 @@ void prepare_standard_streams() {
     if (!console_is_own()) return;
     FreeConsole();
     keep_output_in_temporary_file();
+}
+
+// ---- files written whole ----
+
+// CREATE_NEW: made here or not at all. (A symbolic link at the name is a
+// name taken as well.)
+std::FILE* create_new_file(const std::string& path, bool& exists, std::string& why) {
+    const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        exists = name_taken(error);
+        why = error_text(error);
+        return nullptr;
+    }
+    exists = false;
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_BINARY | _O_WRONLY);
+    std::FILE* stream = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
+    if (stream == nullptr) {
+        why = "the file could not be opened for writing";
+        if (fd >= 0) _close(fd); else CloseHandle(file);
+        DeleteFileW(wide(path).c_str());
+    }
+    return stream;
+}
+
+// A regular file is a disk file that is no folder and no link; devices (CON,
+// NUL, ...) and pipes are something else, and so is what cannot be opened
+// to be looked at although it is there.
+FileKind file_kind(const std::string& path) {
+    const std::wstring name = wide(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::none;
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE))
+        return FileKind::other;
+    const HANDLE file = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return FileKind::other;
+    const bool disk = GetFileType(file) == FILE_TYPE_DISK;
+    CloseHandle(file);
+    return disk ? FileKind::regular : FileKind::other;
+}
+
+bool replace_file(const std::string& from, const std::string& to, std::string& why) {
+    if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    why = error_text(GetLastError());
+    return false;
+}
+
+// MoveFileEx without MOVEFILE_REPLACE_EXISTING renames only to a free name.
+bool rename_to_free_name(const std::string& from, const std::string& to, bool& exists, std::string& why) {
+    if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH)) return exists = false, true;
+    const DWORD error = GetLastError();
+    exists = name_taken(error);
+    why = error_text(error);
+    return false;
+}
+
+void remove_file(const std::string& path) { DeleteFileW(wide(path).c_str()); }
+
+// ---- ending the run on a console event ----
+
+void start_quit_path() { SetConsoleCtrlHandler(quit_on_console_event, TRUE); }
+
+void set_quit_status(int status) { g_quit_status.store(status); }
+
+void quit_now() {
+    std::fflush(nullptr);
+    ExitProcess(static_cast<UINT>(g_quit_status.load()));
 }
 
 }  // namespace platform::os

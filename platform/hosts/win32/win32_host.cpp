@@ -31,6 +31,7 @@
 #include "platform/present/scaling.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/seam/host.h"
+#include "platform/seam/shown_text.h"
 #include "platform/system/system.h"
 
 namespace platform {
@@ -79,7 +80,8 @@ std::string system_message(DWORD code) {
 }
 
 // Print Screen: the screen without the pointer, as a script's snap writes
-// it, into the current folder under a name with the local time; the path
+// it, into the current folder under a name with the local time (-2, -3, ...
+// after it when that is taken): always a new file (png_file.h). The path
 // goes to standard error.
 void save_screenshot() {
     const std::time_t now = std::time(nullptr);
@@ -87,16 +89,16 @@ void save_screenshot() {
     localtime_s(&local, &now);
     char stamp[64];
     std::strftime(stamp, sizeof stamp, "vovorev-%Y%m%d-%H%M%S", &local);
-    std::string name = std::string(stamp) + ".png";
-    for (int n = 2; os::path_exists(name); ++n) name = std::string(stamp) + "-" + std::to_string(n) + ".png";
-    wchar_t folder[MAX_PATH + 1];
-    const DWORD length = GetCurrentDirectoryW(MAX_PATH + 1, folder);
-    const std::string path = length > 0 && length <= MAX_PATH ? utf8(folder) + "\\" + name : name;
-    std::string why;
-    if (write_screen_png(path, why))
-        std::fprintf(stderr, "vovorev: screen saved as %s\n", path.c_str());
+    wchar_t here[MAX_PATH + 1];
+    const DWORD length = GetCurrentDirectoryW(MAX_PATH + 1, here);
+    const std::string folder = length > 0 && length <= MAX_PATH ? utf8(here) : "";
+    std::string saved, why;
+    if (save_screen_png(folder, stamp, saved, why))
+        std::fprintf(stderr, "vovorev: screen saved as %s\n", shown_text(saved, kShownPathBytes, true).c_str());
     else
-        std::fprintf(stderr, "vovorev: the screen could not be saved: %s\n", why.c_str());
+        std::fprintf(stderr, "vovorev: the screen could not be saved in %s: %s\n",
+                     shown_text(folder.empty() ? "the current folder" : folder, kShownPathBytes, true).c_str(),
+                     why.c_str());
 }
 
 class Win32Host;
