@@ -33,7 +33,13 @@ std::wstring quoted(const std::wstring& word) {
     return out + L"\"";
 }
 
-std::wstring wide(const std::string& s) { return fs::path(s).wstring(); }
+// The test's words are UTF-8, as on Linux.
+std::wstring wide(const std::string& s) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
+    return out;
+}
 
 // This process's variables, less those the test names, plus its non-empty ones.
 std::wstring environment_block(const std::map<std::string, std::string>& env) {

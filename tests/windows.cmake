@@ -29,7 +29,9 @@ add_dependencies(vovorev_windows_tests vovorev vovorev_font)
 # Wayland messages of a failed start.
 # And the random use's heap accounting, which counts blocks the MinGW C++
 # runtime makes once, lazily, at its first use of them as leaks.
+# And the streams a POSIX shell closes or points at /dev/full.
 set(linux_only "WindowLibraries.*:HeadlessRun.WithoutADisplayTheMessageNamesXAndWayland:RandomUseTest.*")
+string(APPEND linux_only ":CommandLineRun.HelpAndVersionThatCannotBeWrittenSaySoWithStatus4")
 # Four shards run side by side: each is one wine process of the test
 # program (its scripted runs start vovorev.exe under the same wineserver).
 set(shards 4)

@@ -2,6 +2,7 @@
 // files read as bytes, devices refused, the font only beside the .exe, and
 // the headless run's streams with LF line ends.
 #include <gtest/gtest.h>
+
 #include <windows.h>
 
 #include <filesystem>
@@ -87,7 +88,8 @@ namespace {
 // A resource of vovorev.exe, read without running it.
 std::string exe_resource(LPCWSTR type, LPCWSTR name) {
     const std::wstring path = fs::absolute(VOVOREV_BINARY).wstring();
-    const HMODULE exe = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    const HMODULE exe =
+        LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (exe == nullptr) return "";
     std::string bytes;
     if (const HRSRC found = FindResourceW(exe, name, type)) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace platform::os {
 
@@ -45,6 +46,11 @@ int terminal_key();
 // Explorer rather than from a console) lets it go and keeps what it writes,
 // so that terminal_key() can show it in a message box instead.
 void prepare_standard_streams();
+
+// The program's command line as UTF-8 words: argv itself on POSIX; on
+// Windows the UTF-16 command line, which the C runtime's argv would have
+// squeezed into the ANSI code page.
+std::vector<std::string> command_line_words(int argc, char** argv);
 
 // ---- files written whole ----
 // A picture is written into a file of its own, made new, and only once it is

@@ -120,6 +120,8 @@ int terminal_key() {
 // terminal: nothing to prepare.
 void prepare_standard_streams() {}
 
+std::vector<std::string> command_line_words(int argc, char** argv) { return {argv, argv + argc}; }
+
 // ---- files written whole ----
 
 namespace {

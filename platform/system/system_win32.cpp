@@ -180,6 +180,16 @@ int terminal_key() {
     return _read(_fileno(stdin), &byte, 1) == 1 ? byte : EOF;
 }
 
+std::vector<std::string> command_line_words(int argc, char** argv) {
+    int count = 0;
+    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (words == nullptr) return {argv, argv + argc};
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) out.push_back(narrow(words[i], -1).c_str());
+    LocalFree(words);
+    return out;
+}
+
 void prepare_standard_streams() {
     for (std::FILE* stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
     if (!console_is_own()) return;
@@ -192,8 +202,8 @@ void prepare_standard_streams() {
 // CREATE_NEW: made here or not at all. (A symbolic link at the name is a
 // name taken as well.)
 std::FILE* create_new_file(const std::string& path, bool& exists, std::string& why) {
-    const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr);
+    const HANDLE file =
+        CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         exists = name_taken(error);
@@ -205,7 +215,10 @@ std::FILE* create_new_file(const std::string& path, bool& exists, std::string& w
     std::FILE* stream = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
     if (stream == nullptr) {
         why = "the file could not be opened for writing";
-        if (fd >= 0) _close(fd); else CloseHandle(file);
+        if (fd >= 0)
+            _close(fd);
+        else
+            CloseHandle(file);
         DeleteFileW(wide(path).c_str());
     }
     return stream;
