@@ -140,6 +140,7 @@ private:
     void move_pointer(LPARAM l);
     void mouse_button(int button, bool down, LPARAM l);
     void toggle_fullscreen();
+    void keep_minimum_size(MINMAXINFO& limits) const;
     bool user_is_in_window() const;
     void finish_setup();
     void trace(const char* what);
@@ -190,7 +191,7 @@ bool Win32Host::open(std::string& why) {
     if (window_ != nullptr) return true;
     settings_ = read_window_settings();
     if (!settings_.trace_path.empty()) {
-        trace_ = std::fopen(settings_.trace_path.c_str(), "w");
+        trace_ = std::fopen(settings_.trace_path.c_str(), "wb");  // LF line ends, as on Linux
         if (trace_ == nullptr)
             std::fprintf(stderr, "vovorev: cannot write the trace file %s: %s\n", settings_.trace_path.c_str(),
                          std::strerror(errno));
@@ -437,6 +438,19 @@ bool Win32Host::key_down(WPARAM vk, LPARAM l) {
     return true;
 }
 
+// Below one screen's size rows and columns would be dropped and the text
+// become unreadable: the window is never made smaller than 640 x 480 of
+// client area (but on a smaller work area).
+void Win32Host::keep_minimum_size(MINMAXINFO& limits) const {
+    if (fullscreen_) return;
+    RECT r{0, 0, kScreenWidth, kScreenHeight};
+    AdjustWindowRectEx(&r, kWindowedStyle, FALSE, 0);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    limits.ptMinTrackSize.x = std::min(r.right - r.left, work.right - work.left);
+    limits.ptMinTrackSize.y = std::min(r.bottom - r.top, work.bottom - work.top);
+}
+
 // Borderless over the whole monitor, and back to the window as it was.
 void Win32Host::toggle_fullscreen() {
     fullscreen_ = !fullscreen_;
@@ -465,6 +479,15 @@ LRESULT Win32Host::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
         case WM_PAINT: paint(); return 0;
         case WM_ERASEBKGND: return 1;  // the buffer covers every pixel
         case WM_SIZE: shown_frame_.show_all_again(); return 0;
+        case WM_GETMINMAXINFO: keep_minimum_size(*reinterpret_cast<MINMAXINFO*>(l)); return 0;
+        case WM_DPICHANGED: {
+            // Moved to a monitor of another DPI: the size Windows suggests
+            // for it, where the picture gets the largest whole scale again.
+            const RECT& r = *reinterpret_cast<const RECT*>(l);
+            SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
         case WM_SETCURSOR:
             if (LOWORD(l) != HTCLIENT) break;
             SetCursor(nullptr);  // the driver's arrow instead
