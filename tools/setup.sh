@@ -13,7 +13,7 @@ packages=(
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libstb-dev wine64 wine nsis zip
 )
 if [ "${1:-}" = "--web" ]; then
-  packages+=(emscripten chromium nodejs npm)
+  packages+=(emscripten chromium firefox-esr webkit2gtk-driver nodejs npm)
 fi
 # make fuzz: Debian's clang and its libFuzzer.
 if [ "${1:-}" = "--fuzz" ]; then
