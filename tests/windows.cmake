@@ -26,11 +26,12 @@ target_compile_definitions(vovorev_windows_tests PRIVATE
   VOVOREV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_dependencies(vovorev_windows_tests vovorev vovorev_font)
 # What only Linux has: the window module and its libraries, the X and
-# Wayland messages of a failed start.
+# Wayland messages of a failed start and their variables.
 # And the random use's heap accounting, which counts blocks the MinGW C++
 # runtime makes once, lazily, at its first use of them as leaks.
 # And the streams a POSIX shell closes or points at /dev/full.
 set(linux_only "WindowLibraries.*:HeadlessRun.WithoutADisplayTheMessageNamesXAndWayland:RandomUseTest.*")
+string(APPEND linux_only ":HeadlessRun.EmptyDisplayVariablesAreTakenAsUnset")
 string(APPEND linux_only ":CommandLineRun.HelpAndVersionThatCannotBeWrittenSaySoWithStatus4")
 # Four shards run side by side: each is one wine process of the test
 # program (its scripted runs start vovorev.exe under the same wineserver).
