@@ -9,6 +9,7 @@
 
 #include "platform/present/png_encode.h"
 #include "platform/screen/framebuffer.h"
+#include "platform/seam/shown_text.h"
 #include "platform/system/system.h"
 
 namespace platform {
@@ -101,6 +102,18 @@ bool save_screen_png(const std::string& folder, const std::string& stem, std::st
     os::remove_file(temporary);
     saved.clear();
     return false;
+}
+
+void save_print_screen(const std::string& folder, const std::tm& local) {
+    char stamp[64];
+    std::strftime(stamp, sizeof stamp, "vovorev-%Y%m%d-%H%M%S", &local);
+    std::string saved, why;
+    if (save_screen_png(folder, stamp, saved, why))
+        std::fprintf(stderr, "vovorev: screen saved as %s\n", shown_text(saved, kShownPathBytes, true).c_str());
+    else
+        std::fprintf(stderr, "vovorev: the screen could not be saved in %s: %s\n",
+                     shown_text(folder.empty() ? "the current folder" : folder, kShownPathBytes, true).c_str(),
+                     why.c_str());
 }
 
 }  // namespace platform

@@ -87,18 +87,9 @@ void save_screenshot() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_s(&local, &now);
-    char stamp[64];
-    std::strftime(stamp, sizeof stamp, "vovorev-%Y%m%d-%H%M%S", &local);
     wchar_t here[MAX_PATH + 1];
     const DWORD length = GetCurrentDirectoryW(MAX_PATH + 1, here);
-    const std::string folder = length > 0 && length <= MAX_PATH ? utf8(here) : "";
-    std::string saved, why;
-    if (save_screen_png(folder, stamp, saved, why))
-        std::fprintf(stderr, "vovorev: screen saved as %s\n", shown_text(saved, kShownPathBytes, true).c_str());
-    else
-        std::fprintf(stderr, "vovorev: the screen could not be saved in %s: %s\n",
-                     shown_text(folder.empty() ? "the current folder" : folder, kShownPathBytes, true).c_str(),
-                     why.c_str());
+    save_print_screen(length > 0 && length <= MAX_PATH ? utf8(here) : "", local);
 }
 
 class Win32Host;
@@ -193,8 +184,8 @@ bool Win32Host::open(std::string& why) {
     if (!settings_.trace_path.empty()) {
         trace_ = std::fopen(settings_.trace_path.c_str(), "wb");  // LF line ends, as on Linux
         if (trace_ == nullptr)
-            std::fprintf(stderr, "vovorev: cannot write the trace file %s: %s\n", settings_.trace_path.c_str(),
-                         std::strerror(errno));
+            std::fprintf(stderr, "vovorev: cannot write the trace file %s: %s\n",
+                         shown_text(settings_.trace_path, kShownPathBytes, true).c_str(), std::strerror(errno));
     }
     trace("start");
     if (!register_class(why)) return false;
