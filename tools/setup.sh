@@ -10,6 +10,7 @@ packages=(
   xvfb xdotool x11-apps imagemagick python3 python3-xlib libxtst-dev
   dpkg-dev file lintian desktop-file-utils man-db
   weston openbox wmctrl x11-xkb-utils libdecor-0-plugin-1-cairo time
+  g++-mingw-w64-x86-64-posix wine64 wine nsis zip
 )
 if [ "${1:-}" = "--web" ]; then
   packages+=(emscripten chromium firefox-esr webkit2gtk-driver nodejs npm)

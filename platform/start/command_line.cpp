@@ -54,7 +54,11 @@ bool valid_scale(const std::string& text) {
 // that no argument can forge a line of its own.
 std::string quoted(const std::string& text) {
     constexpr std::size_t kLongest = 40;
-    return "'" + shown_text(text, kLongest, true) + "'";
+    // Appended: GCC 12 at -O3 (the package's build) warns falsely
+    // (-Wrestrict) on "'" + std::string.
+    std::string out = "'";
+    out.append(shown_text(text, kLongest, true)).append("'");
+    return out;
 }
 
 CommandLine refuse(const std::string& problem) {
