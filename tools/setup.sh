@@ -5,9 +5,9 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libpng-dev hershey-fonts-data
+  libsdl2-dev libpng-dev libgif-dev hershey-fonts-data
   googletest libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-apps imagemagick python3 python3-xlib libxtst-dev
+  xvfb xdotool x11-apps imagemagick python3 python3-xlib python3-pil libxtst-dev
   dpkg-dev file lintian desktop-file-utils man-db
   weston openbox wmctrl x11-xkb-utils libdecor-0-plugin-1-cairo
 )

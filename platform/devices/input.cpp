@@ -9,8 +9,7 @@ namespace platform::input {
 
 namespace {
 
-constinit Listener g_listener = nullptr;
-constinit void* g_context = nullptr;
+constinit Listener* g_listener = nullptr;
 
 bool take(const Event& e) {
     switch (e.kind) {
@@ -34,13 +33,18 @@ bool take(const Event& e) {
 
 bool deliver(const Event& e) {
     const bool taken = take(e);
-    if (g_listener != nullptr) g_listener(e, taken, g_context);
+    if (g_listener != nullptr) g_listener->event(e, taken);
     return taken;
 }
 
-void set_listener(Listener listener, void* context) {
-    g_listener = listener;
-    g_context = context;
+void begin_point(PointKind kind, bool waiting) {
+    if (g_listener != nullptr) g_listener->point_begins(kind, waiting);
 }
+
+void end_point() {
+    if (g_listener != nullptr) g_listener->point_ends();
+}
+
+void set_listener(Listener* listener) { g_listener = listener; }
 
 }  // namespace platform::input

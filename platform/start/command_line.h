@@ -33,4 +33,10 @@ std::string usage_hint();
 // refusal and returns the exit status (0, or 2 for a refusal).
 int take_command_line(int argc, const char* const* argv);
 
+// The files a run writes as it goes, opened before the program starts:
+// the recording (VOVOREV_RECORD). Returns -1 when the run may start, else
+// the exit status (2) after saying on one line what cannot be done: a
+// recording that cannot be written, a video without a script.
+int open_run_files();
+
 }  // namespace platform

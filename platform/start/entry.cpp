@@ -8,5 +8,6 @@ int program_main();
 int main(int argc, char** argv) {
     const int status = platform::take_command_line(argc, argv);
     if (status >= 0) return status;
+    if (const int refused = platform::open_run_files(); refused >= 0) return refused;
     return program_main();
 }

@@ -8,6 +8,8 @@
 
 #include "platform/present/png_file.h"
 #include "platform/screen/framebuffer.h"
+#include "platform/screen/screen_hash.h"
+#include "platform/seam/host.h"
 
 namespace platform::script {
 
@@ -80,18 +82,9 @@ Mistake read_point(const Words& w, int& x, int& y) {
     return read_number(w[2], "Y", 0, kScreenHeight - 1, y);
 }
 
-// The names of the keys that are not a single letter or digit.
-struct KeyName {
-    std::string_view name;
-    Key key;
-};
-constexpr KeyName kKeyNames[] = {
-    {"esc", Key::esc},   {"enter", Key::enter}, {"space", Key::space}, {"tab", Key::tab},
-    {"backspace", Key::backspace}, {"up", Key::up}, {"down", Key::down}, {"left", Key::left},
-    {"right", Key::right},
-};
-
 }  // namespace
+
+void Run::quit() { end_program(0); }
 
 std::string shown_text(std::string_view text, std::size_t most, bool keep_non_ascii) {
     std::string out;
@@ -109,20 +102,6 @@ std::string shown_text(std::string_view text, std::size_t most, bool keep_non_as
     }
     if (text.size() > n) out += "...";
     return out;
-}
-
-bool key_named(std::string_view name, Key& out) {
-    for (const KeyName& n : kKeyNames)
-        if (n.name == name) return out = n.key, true;
-    // Lower-case letters and digits name themselves.
-    if (name.size() == 1 && !(name[0] >= 'A' && name[0] <= 'Z')) return key_for_char(name[0], out);
-    // f1 .. f12
-    if (name.size() >= 2 && name[0] == 'f' && all_digits(name.substr(1)) && name[1] != '0') {
-        int n = 0;
-        std::from_chars(name.data() + 1, name.data() + name.size(), n);
-        if (n >= 1 && n <= 12) return out = function_key(n), true;
-    }
-    return false;
 }
 
 namespace {
@@ -198,6 +177,30 @@ Mistake read_expect(const Words& w, Command& c) {
     return {};
 }
 
+Mistake read_screen(const Words& w, Command& c) {
+    if (!read_hash_text(w[1], c.number)) return "screen hash " + quoted(w[1]) + " is not 16 hexadecimal digits";
+    return {};
+}
+
+// The longest `wait` and the largest `after`: far beyond any session.
+constexpr int kMaxCount = 2147483647;
+
+Mistake read_wait(const Words& w, Command& c) {
+    int ms = 0;
+    if (Mistake m = read_number(w[1], "MS", 0, kMaxCount, ms); !m.empty()) return m;
+    c.number = static_cast<std::uint64_t>(ms);
+    return {};
+}
+
+Mistake read_after(const Words& w, Command& c) {
+    int n = 0;
+    if (Mistake m = read_number(w[1], "N", 1, kMaxCount, n); !m.empty()) return m;
+    c.number = static_cast<std::uint64_t>(n);
+    return {};
+}
+
+Mistake read_nothing(const Words&, Command&) { return {}; }
+
 // A full keyboard buffer drops a key, as the BIOS does; a combination the
 // BIOS stores nothing for is no input.
 void apply_input(const Command& c, int, Run&) { input::deliver(c.event); }
@@ -215,6 +218,17 @@ void apply_expect(const Command& c, int line, Run& run) {
                        ", expected " + std::to_string(c.colour));
 }
 
+void apply_screen(const Command& c, int line, Run& run) {
+    const std::uint64_t actual = screen_hash();
+    if (actual == c.number) return;
+    run.fail(line, "screen is " + hash_text(actual) + ", expected " + hash_text(c.number));
+}
+
+// `wait` and `after` say when, not what: the reader puts them on the step.
+void apply_nothing(const Command&, int, Run&) {}
+
+void apply_quit(const Command&, int, Run& run) { run.quit(); }
+
 // The click is read as a move; the reader makes its press and release
 // steps from the down and up rows.
 constexpr CommandKind kCommands[] = {
@@ -225,11 +239,29 @@ constexpr CommandKind kCommands[] = {
     {"key", 1, "key K", read_key, apply_input, true},
     {"snap", 1, "snap FILE", read_snap, apply_snap, false},
     {"expect", 3, "expect X Y C", read_expect, apply_expect, false},
+    {"screen", 1, "screen HASH", read_screen, apply_screen, false},
+    {"wait", 1, "wait MS", read_wait, apply_nothing, false},
+    {"after", 1, "after N", read_after, apply_nothing, false},
+    {"quit", 0, "quit", read_nothing, apply_quit, true},
 };
 constexpr const CommandKind& kMove = kCommands[0];
 constexpr const CommandKind& kDown = kCommands[1];
 constexpr const CommandKind& kUp = kCommands[2];
 constexpr const CommandKind& kClick = kCommands[3];
+constexpr const CommandKind& kWait = kCommands[8];
+constexpr const CommandKind& kAfter = kCommands[9];
+
+// `wait` and `after` are the step's own, once a line.
+Mistake note_timing(const Command& c, Step& step) {
+    if (c.kind == &kAfter) {
+        if (step.after != 0) return "a line has at most one 'after'";
+        step.after = c.number;
+    } else if (c.kind == &kWait) {
+        if (step.wait_ms >= 0) return "a line has at most one 'wait'";
+        step.wait_ms = static_cast<std::int64_t>(c.number);
+    }
+    return {};
+}
 
 const CommandKind* kind_named(std::string_view name) {
     for (const CommandKind& k : kCommands)
@@ -265,6 +297,7 @@ Mistake read_command(const Words& w, int line, std::vector<Step>& steps, bool sh
         return {};
     }
     if (steps.empty() || steps.back().line != line) steps.push_back({line, {}});
+    if (Mistake m = note_timing(c, steps.back()); !m.empty()) return m;
     steps.back().commands.push_back(std::move(c));
     return {};
 }
