@@ -18,9 +18,12 @@ bool take(const Event& e) {
         case Kind::scan_code:
             keyboard().push({e.scan, 0});  // a full buffer drops it, as the BIOS does
             return true;
-        case Kind::pointer:
+        case Kind::pointer: {
+            // A move to where the pointer already is changes nothing.
+            const int was_x = mouse().x(), was_y = mouse().y();
             mouse().host_move(e.x, e.y);
-            return true;
+            return mouse().x() != was_x || mouse().y() != was_y;
+        }
         case Kind::button:
             if (e.button < 0 || e.button >= MouseDriver::kButtons) return false;
             mouse().host_button(e.button, e.down);

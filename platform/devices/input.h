@@ -60,7 +60,7 @@ struct Event {
 // Hands one event to the devices. Returns whether it is input of the
 // program: a key combination the BIOS stores nothing for is not (a full
 // keyboard buffer still drops what is stored, as the BIOS does), nor a
-// button the driver does not have.
+// button the driver does not have, nor a move to where the pointer is.
 bool deliver(const Event& e);
 
 // Shorthands for hosts.
