@@ -27,3 +27,18 @@ inline CaptionArea icon_area(int bar_top = miny) { return {minx + 5, bar_top + 2
 // right edge of the close button's feedback. Some of its columns belong to
 // no button (the dispatch decides which button, if any, was hit).
 inline CaptionArea caption_strip(int bar_top = miny) { return {maxx - 64, bar_top + 2, maxx - 1, bar_top + 18}; }
+
+// One caption button's columns, each a pair of offsets left of maxx (the
+// larger first, both inclusive): where a press hits it, the rectangle its
+// pushed-in feedback outlines, and its painted face.
+struct CaptionColumns {
+    std::int16_t from, to;
+
+    bool contains(std::int16_t x) const { return maxx - from <= x && x <= maxx - to; }
+};
+struct CaptionButton {
+    CaptionColumns hit, feedback, face;
+};
+inline constexpr CaptionButton kMinimiseButton{{63, 45}, {63, 44}, {63, 45}};
+inline constexpr CaptionButton kMaximiseButton{{42, 25}, {43, 24}, {43, 23}};
+inline constexpr CaptionButton kCloseButton{{19, 2}, {20, 1}, {20, 1}};

@@ -11,23 +11,26 @@ void top_button() {
     const CaptionArea strip = caption_strip();
     const bool on_bar_rows = strip.top <= globdx && globdx <= strip.bottom;
 
-    if (maxx - 63 <= globcx && globcx <= maxx - 45 && on_bar_rows) {
+    const auto pressed = [&](const CaptionButton& b) {
+        mouse_pressed(maxx - b.feedback.from, strip.top, maxx - b.feedback.to, strip.bottom, 0, 15);
+    };
+    if (kMinimiseButton.hit.contains(globcx) && on_bar_rows) {
         // Minimise button; while minimised it restores.
-        mouse_pressed(maxx - 63, strip.top, maxx - 44, strip.bottom, 0, 15);
+        pressed(kMinimiseButton);
         if (hid_status == 1)
             min_window();
         else
             hid_window();
-    } else if (maxx - 42 <= globcx && globcx <= maxx - 25 && on_bar_rows) {
+    } else if (kMaximiseButton.hit.contains(globcx) && on_bar_rows) {
         // Maximise/restore button.
-        mouse_pressed(maxx - 43, strip.top, maxx - 24, strip.bottom, 0, 15);
+        pressed(kMaximiseButton);
         if (max_status == 1)
             min_window();
         else
             max_window();
-    } else if (maxx - 19 <= globcx && globcx <= maxx - 2 && on_bar_rows) {
+    } else if (kCloseButton.hit.contains(globcx) && on_bar_rows) {
         // Close button: only the request; the caller ends the program.
-        mouse_pressed(maxx - 20, strip.top, maxx - 1, strip.bottom, 0, 15);
+        pressed(kCloseButton);
         exit_status = 1;
     } else if (icon_area().contains(globcx, globdx)) {
         pop_menu();

@@ -51,7 +51,7 @@ void unlight(int k) {
 
 void high_light() {
     // Light 1, un-light 1, light 2, un-light 2, ... : the first that holds acts.
-    for (int k = 1; k <= 6; ++k) {
+    for (int k = 1; k <= kMenuItemCount; ++k) {
         bool inside = in_menu_row(k, globcx, globdx);
         if (menu_status == 0 && inside) {
             light(k);

@@ -18,7 +18,8 @@ struct MenuItem {
 
 // Items 1..6: "Restore", "Move", "Size", "Minimize ", "Maximize ", "Close  Alt+F4".
 // kMenuItems[k - 1] is item k, the value menu_status takes while it is lit.
-inline constexpr MenuItem kMenuItems[6] = {
+inline constexpr int kMenuItemCount = 6;
+inline constexpr MenuItem kMenuItems[kMenuItemCount] = {
     {"Restore",       2, 42, 149, 73,   8, 43, 143, 72,   20, 50, 20, 51},
     {"Move",          3, 75, 149, 100,  8, 77, 143, 98,   20, 78, 20, 79},
     {"Size",          2, 103, 149, 130, 8, 105, 143, 128, 20, 105, 20, 106},

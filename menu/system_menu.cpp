@@ -39,16 +39,16 @@ void paint_panel() {
 
 // Writes the six labels at half size, then the six marks at full size, each
 // in its colour: 0 available, 8 not. The colour is set only when it changes.
-void write_labels(const std::int16_t (&colours)[6]) {
+void write_labels(const std::int16_t (&colours)[kMenuItemCount]) {
     settextstyle(1, 0, 0);
     setusercharsize(1, 2, 1, 2);
     std::int16_t in_force = -1;
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < kMenuItemCount; ++k) {
         if (colours[k] != in_force) setcolor(in_force = colours[k]);
         outtextxy(minx + kMenuItems[k].label_x, miny + kMenuItems[k].label_y, kMenuItems[k].label);
     }
     setusercharsize(1, 1, 1, 1);
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < kMenuItemCount; ++k) {
         if (colours[k] != in_force) setcolor(in_force = colours[k]);
         outtextxy(minx + kMenuItems[k].mark_x, miny + kMenuItems[k].mark_y, "_");
     }
@@ -57,17 +57,17 @@ void write_labels(const std::int16_t (&colours)[6]) {
 }  // namespace
 
 void min_invisible() {
-    static constexpr std::int16_t colours[6] = {8, 8, 8, 0, 0, 0};
+    static constexpr std::int16_t colours[kMenuItemCount] = {8, 8, 8, 0, 0, 0};
     write_labels(colours);
 }
 
 void hid_invisible() {
-    static constexpr std::int16_t colours[6] = {0, 8, 8, 8, 0, 0};
+    static constexpr std::int16_t colours[kMenuItemCount] = {0, 8, 8, 8, 0, 0};
     write_labels(colours);
 }
 
 void max_invisible() {
-    static constexpr std::int16_t colours[6] = {0, 8, 8, 0, 8, 0};
+    static constexpr std::int16_t colours[kMenuItemCount] = {0, 8, 8, 0, 8, 0};
     write_labels(colours);
 }
 

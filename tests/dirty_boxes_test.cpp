@@ -37,6 +37,13 @@ bool overlap(const PixelBox& a, const PixelBox& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+// The smallest box holding them all.
+PixelBox bounds_of(const DirtyBoxes& boxes) {
+    PixelBox all;
+    for (const PixelBox& b : boxes) all = platform::box_union(all, b);
+    return all;
+}
+
 bool covered(const DirtyBoxes& boxes, int x, int y) {
     for (const PixelBox& b : boxes)
         if (x >= b.left && x < b.right && y >= b.top && y < b.bottom) return true;
@@ -160,7 +167,7 @@ TEST_F(DrawingRecordsItsBox, EachCallsPixelsAreInsideItsBoxesAndTheBoxesFitThem)
         screen().take_dirty();
         const platform::Framebuffer before = screen();
         c.draw();
-        const DirtyBoxes& boxes = screen().dirty();
+        const DirtyBoxes boxes = screen().take_dirty();
         PixelBox changed;
         for (int y = 0; y < kScreenHeight; ++y)
             for (int x = 0; x < kScreenWidth; ++x)
@@ -170,7 +177,7 @@ TEST_F(DrawingRecordsItsBox, EachCallsPixelsAreInsideItsBoxesAndTheBoxesFitThem)
                 }
         // Every call here changes every pixel it writes, so its boxes end
         // exactly where its pixels do.
-        const PixelBox bounds = boxes.bounds();
+        const PixelBox bounds = bounds_of(boxes);
         EXPECT_TRUE(same(bounds, changed) || (changed.empty() && bounds.empty()))
             << "boxes " << text(bounds) << ", pixels drawn " << text(changed);
         for (const PixelBox& b : boxes) {
@@ -186,10 +193,10 @@ TEST_F(DrawingRecordsItsBox, TakingTheBoxesStartsAnew) {
     setfillstyle(1, 2);
     bar(10, 10, 20, 20);
     const DirtyBoxes taken = screen().take_dirty();
-    EXPECT_TRUE(same(taken.bounds(), {10, 10, 21, 21}));
-    EXPECT_TRUE(screen().dirty().empty());
+    EXPECT_TRUE(same(bounds_of(taken), {10, 10, 21, 21}));
+    EXPECT_TRUE(screen().take_dirty().empty());
     bar(30, 30, 31, 31);
-    EXPECT_TRUE(same(screen().dirty().bounds(), {30, 30, 32, 32}));
+    EXPECT_TRUE(same(bounds_of(screen().take_dirty()), {30, 30, 32, 32}));
 }
 
 }  // namespace

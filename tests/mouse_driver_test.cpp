@@ -187,11 +187,6 @@ TEST(MouseDriver, PointerGenerationFollowsWhatTheHostDraws) {
     EXPECT_FALSE(bumps([&] { m.host_button(0, true); })) << "buttons are not drawn";
     EXPECT_TRUE(bumps([&] { m.hide(); }));
     EXPECT_FALSE(bumps([&] { m.hide(); })) << "hidden deeper, still hidden";
-
-    const std::uint64_t resets = m.reset_generation();
-    m.reset();
-    m.reset();
-    EXPECT_EQ(m.reset_generation(), resets + 2);
 }
 
 }  // namespace

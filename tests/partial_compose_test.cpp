@@ -61,37 +61,6 @@ TEST_F(PartialCompose, ComposesExactlyThePartAskedFor) {
     }
 }
 
-TEST(ChangedBoxIn, FindsOnlyTheChangesInsideTheRegion) {
-    std::vector<std::uint32_t> before(std::size_t(kScreenWidth) * kScreenHeight, 1), after = before;
-    const auto change = [&](int x, int y) { after[std::size_t(y) * kScreenWidth + x] = 2; };
-    change(100, 100);
-    change(110, 105);
-    change(400, 300);  // outside every region below but the whole screen
-    struct Case {
-        PixelBox region, expect;
-    } cases[] = {
-        {{90, 90, 120, 120}, {100, 100, 111, 106}},
-        {{105, 90, 120, 120}, {110, 105, 111, 106}},   // the first change is left of the region
-        {{90, 101, 120, 120}, {110, 105, 111, 106}},   // ... and above it
-        {{101, 90, 110, 120}, {}},                     // between the two
-        {{0, 0, kScreenWidth, kScreenHeight}, {100, 100, 401, 301}},
-        {{-50, -50, 105, 2000}, {100, 100, 101, 101}},  // clipped to the screen
-    };
-    for (const Case& c : cases) {
-        const PixelBox got = platform::changed_box_in(before.data(), after.data(), c.region);
-        const std::string where = "region (" + std::to_string(c.region.left) + ", " + std::to_string(c.region.top) +
-                                  ") - (" + std::to_string(c.region.right) + ", " + std::to_string(c.region.bottom) + ")";
-        if (c.expect.empty()) {
-            EXPECT_TRUE(got.empty()) << where;
-            continue;
-        }
-        EXPECT_EQ(got.left, c.expect.left) << where;
-        EXPECT_EQ(got.top, c.expect.top) << where;
-        EXPECT_EQ(got.right, c.expect.right) << where;
-        EXPECT_EQ(got.bottom, c.expect.bottom) << where;
-    }
-}
-
 }  // namespace
 
 TEST(PointerSpan, CoversTheArrowAtBothPlacesClippedToTheScreen) {

@@ -126,9 +126,13 @@ TEST_P(WindowPresent, WhatIsDrawnAgainTheSameIsNotHandedOn) {
     Window win = GetParam();
     platform::present_all(win.view(), win.placement());
     // Pixels rewritten with what they hold: recorded, but nothing differs.
-    for (int y = 200; y < 260; ++y)
-        for (int x = 100; x < 400; ++x) screen().plot(x, y, screen().at(x, y));
-    ASSERT_FALSE(screen().dirty().empty());
+    const auto rewrite = [] {
+        for (int y = 200; y < 260; ++y)
+            for (int x = 100; x < 400; ++x) screen().plot(x, y, screen().at(x, y));
+    };
+    rewrite();
+    ASSERT_FALSE(screen().take_dirty().empty());
+    rewrite();
     // (A shrunk picture shows only some screen pixels, so there each box is
     // written whole.)
     const bool whole_scale = win.placement().scale() >= 1;

@@ -10,7 +10,6 @@
 #include "platform/frame/frame_changes.h"
 #include "platform/present/scaling.h"
 
-using platform::changed_box;
 using platform::kScreenHeight;
 using platform::kScreenWidth;
 using platform::PixelBox;
@@ -106,31 +105,6 @@ TEST(WindowScaling, NearestCopyMatchesThePixelMappingAndStaysInItsBox) {
                     ASSERT_EQ(got, (src[sy * kScreenWidth + sx] | 0xFF000000u)) << wx << "," << wy;
                 }
         }
-    }
-}
-
-TEST(WindowScaling, ChangedBoxIsTheSmallestHoldingEveryDifference) {
-    std::vector<std::uint32_t> a(kScreenWidth * kScreenHeight, 7), b = a;
-    EXPECT_TRUE(changed_box(a.data(), b.data()).empty());
-    std::mt19937 rng(5);
-    for (int round = 0; round < 50; ++round) {
-        b = a;
-        PixelBox expect{kScreenWidth, kScreenHeight, 0, 0};
-        const int n = 1 + static_cast<int>(rng() % 4);
-        for (int i = 0; i < n; ++i) {
-            const int x = static_cast<int>(rng() % kScreenWidth), y = static_cast<int>(rng() % kScreenHeight);
-            b[y * kScreenWidth + x] = 9;
-            expect = {std::min(expect.left, x), std::min(expect.top, y), std::max(expect.right, x + 1),
-                      std::max(expect.bottom, y + 1)};
-        }
-        const PixelBox got = changed_box(a.data(), b.data());
-        EXPECT_EQ(got.left, expect.left);
-        EXPECT_EQ(got.top, expect.top);
-        EXPECT_EQ(got.right, expect.right);
-        EXPECT_EQ(got.bottom, expect.bottom);
-        // Limited to rows, it sees only what lies in them.
-        const PixelBox rows = changed_box(a.data(), b.data(), expect.top + 1, kScreenHeight);
-        EXPECT_TRUE(rows.empty() || rows.top > expect.top);
     }
 }
 

@@ -3,6 +3,7 @@
 // edges, the minimise and close glyphs, the black caption word and, for the
 // minimised strip, the band under it. Later bars paint over earlier ones,
 // so the order below is the picture.
+#include "app/caption_geometry.h"
 #include "app/program.h"
 #include "app/state.h"
 #include "platform/graphics.h"
@@ -28,9 +29,9 @@ void item_effect() {
 
     // Faces: close, maximise/restore, minimise, system-menu icon.
     setfillstyle(1, 7);
-    bar(maxx - 20, miny + 2, maxx - 1, miny + 18);
-    bar(maxx - 43, miny + 2, maxx - 23, miny + 18);
-    bar(maxx - 63, miny + 2, maxx - 45, miny + 18);
+    bar(maxx - kCloseButton.face.from, miny + 2, maxx - kCloseButton.face.to, miny + 18);
+    bar(maxx - kMaximiseButton.face.from, miny + 2, maxx - kMaximiseButton.face.to, miny + 18);
+    bar(maxx - kMinimiseButton.face.from, miny + 2, maxx - kMinimiseButton.face.to, miny + 18);
     bar(minx + 5, miny + 2, minx + 15, miny + 18);
 
     // White top and left highlights. The minimise button's top line runs

@@ -11,8 +11,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kResetX = 320;
-constexpr int kResetY = 240;
 // The counter is a 16-bit word in a real driver; keep ours from running
 // away however many hides a program makes.
 constexpr int kLowestShowCounter = -32768;
@@ -45,7 +43,6 @@ void MouseDriver::reset() {
     std::fill(std::begin(presses_), std::end(presses_), Counted{});
     std::fill(std::begin(releases_), std::end(releases_), Counted{});
     ++pointer_generation_;
-    ++reset_generation_;
 }
 
 void MouseDriver::show() {

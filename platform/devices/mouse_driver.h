@@ -10,6 +10,8 @@ namespace platform {
 class MouseDriver {
 public:
     static constexpr int kButtons = 3;  // left, right, middle
+    // Where a reset puts the pointer: the centre of the 640 x 480 screen.
+    static constexpr int kResetX = 320, kResetY = 240;
 
     // Function 0's work: counts cleared, pointer hidden at the centre.
     // interrupt() reports AX = 0xFFFF (driver present) and BX = buttons.
@@ -47,16 +49,14 @@ public:
     // (visibility, position while visible).
     std::uint64_t pointer_generation() const { return pointer_generation_; }
     // Bumped by every reset, which moves the pointer to the centre.
-    std::uint64_t reset_generation() const { return reset_generation_; }
 
 private:
-    int x_ = 320, y_ = 240;
+    int x_ = kResetX, y_ = kResetY;
     int show_counter_ = -1;
     std::uint16_t buttons_ = 0;
     Counted presses_[kButtons] = {};
     Counted releases_[kButtons] = {};
     std::uint64_t pointer_generation_ = 0;
-    std::uint64_t reset_generation_ = 0;
 };
 
 MouseDriver& mouse();

@@ -12,13 +12,6 @@
 
 namespace platform {
 
-// The smallest box of screen pixels in which two composed frames differ,
-// looking only at rows first_row .. end_row - 1; empty when they are equal.
-PixelBox changed_box(const std::uint32_t* before, const std::uint32_t* after,
-                     int first_row = 0, int end_row = kScreenHeight);
-// The same, looking only inside `region` (clipped to the screen).
-PixelBox changed_box_in(const std::uint32_t* before, const std::uint32_t* after, const PixelBox& region);
-
 // The screen pixels that can differ when only the pointer moved: from where
 // the arrow was shown to where it is now, clipped to the screen.
 PixelBox pointer_span(int was_x, int was_y, int now_x, int now_y);
@@ -36,8 +29,6 @@ public:
     }
     // The pointer moved, or was shown or hidden, since the last present.
     bool pointer_changed() const { return !valid_ || mouse().pointer_generation() != pointer_; }
-    // Only the pointer changed since: nothing outside pointer_span() differs.
-    bool only_pointer_changed() const { return valid_ && screen().generation() == screen_; }
     // The span the pointer covered since the last present.
     PixelBox pointer_span_since() const { return pointer_span(arrow_x_, arrow_y_, mouse().x(), mouse().y()); }
     // Called when the current frame has been handed to the display.

@@ -67,7 +67,7 @@ void compose(bool with_pointer, PutRow put_row, int first_row = 0, int end_row =
 }
 
 std::uint32_t xrgb(std::uint8_t index) {
-    const Rgb& c = kPalette[index & 15];
+    const Rgb& c = kPalette[colour_index(index)];
     return (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
 }
 
@@ -82,13 +82,13 @@ void compose_xrgb_rows(std::uint32_t* out, int pitch_pixels, bool with_pointer, 
     if (out == nullptr) return;
     if (first_col < 0) first_col = 0;
     if (end_col > kScreenWidth) end_col = kScreenWidth;
-    std::uint32_t lookup[16];
+    std::uint32_t lookup[kColourCount];
     for (int i = 0; i < 16; ++i) lookup[i] = xrgb(std::uint8_t(i));
     compose(
         with_pointer,
         [&](int y, const std::uint8_t* row) {
             std::uint32_t* dest = out + static_cast<std::ptrdiff_t>(y) * pitch_pixels;
-            for (int x = first_col; x < end_col; ++x) dest[x] = lookup[row[x] & 15];
+            for (int x = first_col; x < end_col; ++x) dest[x] = lookup[colour_index(row[x])];
         },
         first_row, end_row);
 }
@@ -99,9 +99,9 @@ void compose_xrgb_row(std::uint32_t* out, int y, int first_col, int end_col, boo
     if (end_col > kScreenWidth) end_col = kScreenWidth;
     std::uint8_t line[kScreenWidth];
     const std::uint8_t* row = composed_row(y, with_pointer && mouse().visible(), line);
-    std::uint32_t lookup[16];
+    std::uint32_t lookup[kColourCount];
     for (int i = 0; i < 16; ++i) lookup[i] = xrgb(std::uint8_t(i));
-    for (int x = first_col; x < end_col; ++x) *out++ = lookup[row[x] & 15];
+    for (int x = first_col; x < end_col; ++x) *out++ = lookup[colour_index(row[x])];
 }
 
 void compose_indices(std::uint8_t* out, bool with_pointer) {
@@ -117,7 +117,7 @@ void compose_rgba(std::uint8_t* out, bool with_pointer) {
     compose(with_pointer, [&](int y, const std::uint8_t* row) {
         std::uint8_t* dest = out + static_cast<std::ptrdiff_t>(y) * kScreenWidth * 4;
         for (int x = 0; x < kScreenWidth; ++x) {
-            const Rgb& c = kPalette[row[x] & 15];
+            const Rgb& c = kPalette[colour_index(row[x])];
             dest[4 * x + 0] = c.r;
             dest[4 * x + 1] = c.g;
             dest[4 * x + 2] = c.b;

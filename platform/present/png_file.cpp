@@ -49,7 +49,7 @@ bool write_screen_png(const std::string& path, std::string& why) {
         std::uint8_t* dest = &pixels[std::size_t(y) * kScreenWidth * 3];
         const std::uint8_t* src = fb.row(y);
         for (int x = 0; x < kScreenWidth; ++x) {
-            const Rgb& c = kPalette[src[x] & 15];
+            const Rgb& c = kPalette[colour_index(src[x])];
             dest[3 * x + 0] = c.r;
             dest[3 * x + 1] = c.g;
             dest[3 * x + 2] = c.b;

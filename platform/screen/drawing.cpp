@@ -82,7 +82,7 @@ void cleardevice() { platform::screen().clear(0); }
 // pattern 0, fills solid in the fill colour. The program uses pattern 1.
 void setfillstyle(int pattern, int colour) {
     graphics_state().fill_pattern = pattern;
-    graphics_state().fill_colour = std::uint8_t(colour & 15);
+    graphics_state().fill_colour = platform::colour_index(colour);
 }
 
 // The corners may come in either order; the rectangle is the same.
@@ -92,7 +92,7 @@ void bar(int left, int top, int right, int bottom) {
     platform::screen().fill(left, top, right, bottom, graphics_state().fill_colour);
 }
 
-void setcolor(int colour) { graphics_state().colour = std::uint8_t(colour & 15); }
+void setcolor(int colour) { graphics_state().colour = platform::colour_index(colour); }
 
 void line(int x1, int y1, int x2, int y2) {
     platform::draw_line(x1, y1, x2, y2, graphics_state().colour);

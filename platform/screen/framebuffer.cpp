@@ -8,7 +8,7 @@ namespace platform {
 
 // The usual 16-colour PC palette: the low-intensity colours at two thirds,
 // brown instead of dark yellow, and the bright colours with a third added.
-const std::array<Rgb, 16> kPalette = {{
+const std::array<Rgb, kColourCount> kPalette = {{
     {0x00, 0x00, 0x00},  //  0 black
     {0x00, 0x00, 0xAA},  //  1 blue
     {0x00, 0xAA, 0x00},  //  2 green
@@ -72,15 +72,9 @@ void DirtyBoxes::add(PixelBox box) {
     }
 }
 
-PixelBox DirtyBoxes::bounds() const {
-    PixelBox all;
-    for (const PixelBox& b : *this) all = box_union(all, b);
-    return all;
-}
-
 void Framebuffer::plot(int x, int y, std::uint8_t colour) {
     if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
-    pixels_[y][x] = colour & 15;
+    pixels_[y][x] = colour_index(colour);
     note_write({x, y, x + 1, y + 1});
 }
 
@@ -92,20 +86,20 @@ void Framebuffer::fill(int left, int top, int right, int bottom, std::uint8_t co
     bottom = std::min(bottom, kScreenHeight - 1);
     if (left > right || top > bottom) return;
     for (int y = top; y <= bottom; ++y)
-        std::memset(&pixels_[y][left], colour & 15, static_cast<std::size_t>(right - left + 1));
+        std::memset(&pixels_[y][left], colour_index(colour), static_cast<std::size_t>(right - left) + 1);
     note_write({left, top, right + 1, bottom + 1});
 }
 
 void Framebuffer::clear_pixels(std::uint8_t colour) {
-    std::memset(pixels_, colour & 15, sizeof pixels_);
-    drawn_ = (colour & 15) != 0;
+    std::memset(pixels_, colour_index(colour), sizeof pixels_);
+    drawn_ = (colour_index(colour)) != 0;
 }
 
 void Framebuffer::clear(std::uint8_t colour) {
-    const bool black_already = !drawn_ && (colour & 15) == 0;
-    if (!black_already) std::memset(pixels_, colour & 15, sizeof pixels_);
+    const bool black_already = !drawn_ && (colour_index(colour)) == 0;
+    if (!black_already) std::memset(pixels_, colour_index(colour), sizeof pixels_);
     note_write({0, 0, kScreenWidth, kScreenHeight});
-    drawn_ = (colour & 15) != 0;
+    drawn_ = (colour_index(colour)) != 0;
 }
 
 Framebuffer& screen() {

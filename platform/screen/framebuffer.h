@@ -19,8 +19,13 @@ struct Rgb {
     std::uint8_t r, g, b;
 };
 
+// The screen's colours: a pixel holds a palette index 0..15, and any colour
+// number given to the screen keeps only its low four bits.
+constexpr int kColourCount = 16;
+constexpr std::uint8_t colour_index(int colour) { return static_cast<std::uint8_t>(colour & (kColourCount - 1)); }
+
 // The default palette, index 0..15.
-extern const std::array<Rgb, 16> kPalette;
+extern const std::array<Rgb, kColourCount> kPalette;
 
 // Where the screen was drawn on: a few boxes that together hold every pixel
 // written. A box that overlaps or touches one already held is joined with
@@ -37,8 +42,6 @@ public:
     int size() const { return count_; }
     const PixelBox* begin() const { return boxes_.data(); }
     const PixelBox* end() const { return boxes_.data() + count_; }
-    // The smallest box holding them all.
-    PixelBox bounds() const;
 
 private:
     std::array<PixelBox, kMaxBoxes> boxes_{};
@@ -71,8 +74,6 @@ public:
     // Grows by one on every write; a host compares it with the generation
     // it presented last.
     std::uint64_t generation() const { return generation_; }
-    // What was drawn since the last take_dirty().
-    const DirtyBoxes& dirty() const { return dirty_; }
     // Hands the drawn boxes over and starts recording anew (a host does
     // this when it presents).
     DirtyBoxes take_dirty() {

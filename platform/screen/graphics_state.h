@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace platform {
 
@@ -28,9 +27,5 @@ void reset_drawing_state();
 // One-pixel line in `colour`, both ends drawn, clipped to the screen; any
 // int coordinates are safe.
 void draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour);
-
-// The folder given to initgraph ("" is the current directory): searched
-// first for the stroked font. Changing it forgets a failed earlier search.
-void stroked_font_set_search_folder(const std::string& folder);
 
 }  // namespace platform

@@ -102,7 +102,7 @@ void putimage(int left, int top, const void* buffer, int op) {
         const std::uint8_t* src = in + kHeaderBytes + row * w;
         for (std::int64_t col = first_col; col <= last_col; ++col) {
             const std::int64_t x = left + col;
-            dest[x] = combine(op, dest[x], src[col] & 15) & 15;
+            dest[x] = platform::colour_index(combine(op, dest[x], platform::colour_index(src[col])));
         }
     }
 }

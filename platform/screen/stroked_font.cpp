@@ -14,13 +14,13 @@
 #include "platform/screen/stroked_font.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "platform/screen/bitmap_font.h"
+#include "platform/screen/framebuffer.h"
 #include "platform/screen/graphics_state.h"
 #include "platform/system/system.h"
 
@@ -163,10 +163,7 @@ std::string in_folder(const std::string& folder, const std::string& name) {
     return folder + os::kPathSeparator + name;
 }
 
-// The places to look, in order: the folder given to initgraph (the current
-// directory when it was ""), beside the executable, the installed program's
-// data folder (relative to the executable's unless absolute), the system
-// font folder.
+// The places to look, in the order stroked_font.h gives.
 std::vector<std::string> candidates() {
     std::vector<std::string> paths{in_folder(cache().search_folder, kFontFile)};
     const std::string exe = os::executable_folder();
@@ -237,7 +234,7 @@ void stroked_font_set_search_folder(const std::string& folder) {
 
 int stroked_text(int x, int y, const char* text, int mx, int dx, int my, int dy, int colour) {
     if (text == nullptr) return 0;
-    const std::uint8_t ink = static_cast<std::uint8_t>(colour & 15);
+    const std::uint8_t ink = colour_index(colour);
     if (!stroked_font_ready()) return bitmap_text(x, y, text, ink);
     if (dx <= 0 || dy <= 0) mx = dx = my = dy = 1;
 

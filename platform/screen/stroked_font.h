@@ -7,11 +7,16 @@
 
 namespace platform {
 
-// Loads the font the first time it is needed, searching the folder given to
-// initgraph ("" is the current directory), then beside the executable, then
-// the system font folder, then the built-in copy if one was given; a bad
-// file in one place is skipped. Returns false when no good font was found.
+// Loads the font the first time it is needed, searching in this order: the
+// folder given to initgraph ("" is the current directory), beside the
+// executable, the installed program's data folder (relative to the
+// executable's unless absolute), the system font folder, then the built-in
+// copy if one was given; a bad file in one place is skipped. Returns false
+// when no good font was found.
 bool stroked_font_ready();
+// The folder given to initgraph: searched first. Changing it forgets a
+// failed earlier search.
+void stroked_font_set_search_folder(const std::string& folder);
 // Forgets what was loaded (tests) and, when `file` is not empty, loads
 // exactly that file next time instead of searching.
 void stroked_font_reset_for_tests(const std::string& file = "");

@@ -5,6 +5,7 @@
 #include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
 #include "platform/screen/graphics_state.h"
+#include "platform/screen/stroked_font.h"
 #include "platform/seam/host.h"
 
 using platform::graphics_state;
