@@ -126,7 +126,9 @@ protected:
     }
 };
 
-std::string without_after(const std::string& text) { return std::regex_replace(text, std::regex("after [0-9]+; "), ""); }
+std::string without_after(const std::string& text) {
+    return std::regex_replace(text, std::regex("after [0-9]+; "), "");
+}
 
 // Each case: what is played, what the recording must say for it, and how
 // the recording is spoilt to show that what it says is needed.
@@ -142,9 +144,7 @@ TEST_F(SessionRecording, EachCaseWhereTheReplayCouldDisagreeReplaysExactly) {
         // The release comes at the very next poll, before the program has
         // drawn the pushed-in button: a replay that waited would show it.
         {"release at the next poll",
-         {{When::waiting, 0, [] { at(kMinimiseX, kMinimiseY); }},
-          {When::waiting, 0, down},
-          {When::place, 1, up}},
+         {{When::waiting, 0, [] { at(kMinimiseX, kMinimiseY); }}, {When::waiting, 0, down}, {When::place, 1, up}},
          "\nwait [0-9]+; screen [0-9a-f]{16}; after 1; up\n",
          without_after},
         // Esc during the notice's half second: the live program takes it
@@ -197,23 +197,24 @@ TEST_F(SessionRecording, EachCaseWhereTheReplayCouldDisagreeReplaysExactly) {
 // changes the hash, and the replay fails on that line with status 3.
 TEST_F(SessionRecording, ChangedPixelFailsOnItsLine) {
     std::string changed;
-    const std::string recording = record({{When::waiting, 0, [] { at(100, 100); }},
-                                          {When::waiting, 0, [&changed] {
-                                               // The screen the Alt+F4 line will name, one pixel changed.
-                                               auto copy = std::make_unique<Framebuffer>(screen());
-                                               copy->plot(320, 300, copy->at(320, 300) ^ 1);
-                                               changed = hash_text(screen_hash(*copy));
-                                           }}});
+    const std::string recording =
+        record({{When::waiting, 0, [] { at(100, 100); }}, {When::waiting, 0, [&changed] {
+                                                               // The screen the Alt+F4 line will name, one pixel
+                                                               // changed.
+                                                               auto copy = std::make_unique<Framebuffer>(screen());
+                                                               copy->plot(320, 300, copy->at(320, 300) ^ 1);
+                                                               changed = hash_text(screen_hash(*copy));
+                                                           }}});
     std::smatch last;
-    ASSERT_TRUE(std::regex_search(recording, last, std::regex("screen ([0-9a-f]{16}); key alt\\+f4\n$")))
-        << recording;
+    ASSERT_TRUE(std::regex_search(recording, last, std::regex("screen ([0-9a-f]{16}); key alt\\+f4\n$"))) << recording;
     ASSERT_NE(changed, last[1].str());
     int lines = 0;
     for (const char ch : recording) lines += ch == '\n';
-    const Outcome replayed = replay(std::regex_replace(recording, std::regex(last[1].str() + "; key"), changed + "; key"));
+    const Outcome replayed =
+        replay(std::regex_replace(recording, std::regex(last[1].str() + "; key"), changed + "; key"));
     EXPECT_EQ(replayed.status, 3);
-    EXPECT_EQ(replayed.err, "script:" + std::to_string(lines) + ": screen is " + last[1].str() + ", expected " +
-                                changed + "\n");
+    EXPECT_EQ(replayed.err,
+              "script:" + std::to_string(lines) + ": screen is " + last[1].str() + ", expected " + changed + "\n");
 }
 
 }  // namespace

@@ -54,8 +54,8 @@ protected:
     Replayed replay(const std::string& script) const {
         const std::string file = recording_ + ".replay";
         std::ofstream(file, std::ios::binary) << script;
-        const ToolRun run = x.tool({"sh", "-c", "VOVOREV_SCRIPT=\"$1\" \"$2\" 2>&1; echo \"status $?\"", "sh", file,
-                                    VOVOREV_BINARY});
+        const ToolRun run =
+            x.tool({"sh", "-c", "VOVOREV_SCRIPT=\"$1\" \"$2\" 2>&1; echo \"status $?\"", "sh", file, VOVOREV_BINARY});
         Replayed r;
         const std::size_t at = run.out.rfind("status ");
         if (at == std::string::npos) return r;
@@ -135,7 +135,8 @@ TEST_F(XRecord, SessionInTheWindowReplaysExactly) {
     ASSERT_TRUE(std::regex_search(text, last, std::regex("screen ([0-9a-f]{16}); key alt\\+f4\n$")));
     std::string other = last[1].str();
     other[0] = other[0] == '0' ? '1' : '0';
-    const Replayed spoilt = replay(std::regex_replace(text, std::regex(last[1].str() + "; key alt"), other + "; key alt"));
+    const Replayed spoilt =
+        replay(std::regex_replace(text, std::regex(last[1].str() + "; key alt"), other + "; key alt"));
     EXPECT_EQ(spoilt.status, 3);
     EXPECT_EQ(spoilt.err, "script:" + std::to_string(line_count(text)) + ": screen is " + last[1].str() +
                               ", expected " + other + "\n");

@@ -31,8 +31,7 @@ public:
     bool close(std::string& why);
 
 private:
-    bool put(const std::uint8_t* indices, int left, int top, int right, int bottom, int centiseconds,
-             std::string& why);
+    bool put(const std::uint8_t* indices, int left, int top, int right, int bottom, int centiseconds, std::string& why);
 
     static int write_bytes(GifFileType* f, const GifByteType* bytes, int length);
     std::string failure(int gif_code) const;

@@ -15,9 +15,9 @@ struct KeyName {
     Key key;
 };
 constexpr KeyName kKeyNames[] = {
-    {"esc", Key::esc},   {"enter", Key::enter}, {"space", Key::space}, {"tab", Key::tab},
-    {"backspace", Key::backspace}, {"up", Key::up}, {"down", Key::down}, {"left", Key::left},
-    {"right", Key::right},
+    {"esc", Key::esc},   {"enter", Key::enter},         {"space", Key::space},
+    {"tab", Key::tab},   {"backspace", Key::backspace}, {"up", Key::up},
+    {"down", Key::down}, {"left", Key::left},           {"right", Key::right},
 };
 constexpr int kFunctionKeys = 12;
 
@@ -32,7 +32,8 @@ bool all_digits(std::string_view word) {
 std::string name_of(Key key) {
     for (const KeyName& n : kKeyNames)
         if (n.key == key) return std::string(n.name);
-    if (is_letter(key)) return std::string(1, static_cast<char>('a' + (static_cast<int>(key) - static_cast<int>(Key::a))));
+    if (is_letter(key))
+        return std::string(1, static_cast<char>('a' + (static_cast<int>(key) - static_cast<int>(Key::a))));
     if (key >= Key::digit_1 && key <= Key::digit_0) {
         const int n = static_cast<int>(key) - static_cast<int>(Key::digit_1);
         return std::string(1, n == 9 ? '0' : static_cast<char>('1' + n));
@@ -79,10 +80,8 @@ bool key_named(std::string_view name, Key& out) {
 
 std::string event_words(const input::Event& e) {
     switch (e.kind) {
-        case input::Kind::key:
-            return key_words(e);
-        case input::Kind::scan_code:
-            return "key " + std::to_string(e.scan);
+        case input::Kind::key: return key_words(e);
+        case input::Kind::scan_code: return "key " + std::to_string(e.scan);
         case input::Kind::pointer:
             // The driver takes no place off the screen (it clamps as here).
             return "move " + std::to_string(std::clamp<int>(e.x, 0, kScreenWidth - 1)) + " " +
