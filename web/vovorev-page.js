@@ -20,6 +20,8 @@
   const showKeys = $('show-keys');
   const fullscreen = $('fullscreen');
   const save = $('save');
+  const record = $('record');
+  const saveSession = $('save-session');
 
   // ---- choices kept for the next visit ------------------------------------
   const stored = name => {
@@ -157,15 +159,41 @@
     picture.width = kWidth;
     picture.height = kHeight;
     picture.getContext('2d').putImageData(program.vovorevPicture(), 0, 0);
-    picture.toBlob(blob => {
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = 'vovorev.png';
-      document.body.append(link);
-      link.click();
-      link.remove();
-      setTimeout(() => URL.revokeObjectURL(link.href), 1000);
-    }, 'image/png');
+    picture.toBlob(blob => download('vovorev.png', blob), 'image/png');
+  });
+
+  function download(name, blob) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+
+  // ---- recording the session -------------------------------------------------
+  // "Record" starts the program again, recording from its start, so that the
+  // saved session (an input script, docs/script-format.md) replays headless
+  // to the same screens: vovorev --script vovorev-session.vsc. Switched off,
+  // what was recorded is kept for "Save session" until the next recording.
+  let recorded = '';
+  const liveSession = () => (program ? program.ccall('vovorev_session', 'string', [], []) : '');
+
+  record.addEventListener('change', () => {
+    if (record.checked) {
+      recorded = '';
+      start();
+    } else if (program) {
+      recorded = liveSession();
+      program._vovorev_record(0);
+    }
+    saveSession.hidden = !record.checked && recorded === '';
+    canvas.focus();
+  });
+  saveSession.addEventListener('click', () => {
+    const text = record.checked ? liveSession() : recorded;
+    download('vovorev-session.vsc', new Blob([text], { type: 'text/plain' }));
   });
 
   function setState(state, status) {
@@ -191,7 +219,9 @@
     output.textContent = '';
     ended.hidden = true;
     setState('running');
-    canvas.focus();
+    // Not scrolled to: the canvas is fitted to the window only after this,
+    // and scrolled to at its first size the page would hide the bar.
+    canvas.focus({ preventScroll: true });
     // What the program writes, byte by byte, so that a prompt without a line
     // break after it ("Press any key to halt:") shows as well.
     const written = [];
@@ -226,6 +256,7 @@
       // promise settles when main returns, or when exit() ends the run.
       .then(instance => {
         if (current()) program = instance;
+        if (record.checked) instance._vovorev_record(1);
         return instance.ccall('main', 'number', [], [], { async: true });
       })
       .then(onEnded, error => {
