@@ -7,6 +7,7 @@
 
 #include "platform/devices/input.h"
 #include "platform/record/script_words.h"
+#include "platform/screen/framebuffer.h"
 #include "platform/screen/screen_hash.h"
 #include "platform/seam/host.h"
 
@@ -27,6 +28,7 @@ public:
         memory_.clear();
         points_ = 0;
         pending_.clear();
+        hashed_ = false;
         last_step_ = Clock::now();
         write(kHeader);
     }
@@ -45,12 +47,7 @@ public:
         if (!taken) return;  // a key combination that stores nothing is no input
         const std::string words = script::event_words(e);
         if (words.empty()) return;
-        if (pending_.empty()) {
-            // What the user saw as this step's input came: the program
-            // draws nothing while the input goes in.
-            hash_ = screen_hash();
-            at_ = Clock::now();
-        }
+        if (pending_.empty()) note_screen();
         pending_ += pending_.empty() ? words : "; " + words;
     }
 
@@ -61,15 +58,24 @@ public:
     // The run is ended from outside (the window closed): in the same step
     // as what came with it, so that the replay ends at the same place.
     void quit() {
-        if (pending_.empty()) {
-            hash_ = screen_hash();
-            at_ = Clock::now();
-        }
+        if (pending_.empty()) note_screen();
         write_step(pending_.empty() ? "quit" : "; quit");
         end();
     }
 
 private:
+    // What the user saw as the step's input came (the program draws nothing
+    // while the input goes in), and when. The hash is taken anew only when
+    // something was drawn since the last: moving the pointer draws nothing.
+    void note_screen() {
+        at_ = Clock::now();
+        const std::uint64_t generation = screen().generation();
+        if (hashed_ && generation == hashed_generation_) return;
+        hash_ = screen_hash();
+        hashed_generation_ = generation;
+        hashed_ = true;
+    }
+
     void write_step(const std::string& tail) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at_ - last_step_).count();
         std::string line = "wait " + std::to_string(ms) + "; screen " + hash_text(hash_) + "; ";
@@ -104,6 +110,8 @@ private:
     bool waiting_ = false;  // the program was waiting for input at the current place
     std::string pending_;   // the current step's commands
     std::uint64_t hash_ = 0;
+    std::uint64_t hashed_generation_ = 0;  // the screen's generation when hash_ was taken
+    bool hashed_ = false;
     Clock::time_point at_{}, last_step_{};
     bool error_reported_ = false;
 };
