@@ -157,6 +157,10 @@ TEST_F(Video, UnwritableVideoFailsTheRunLikeASnap) {
     const Outcome run = make("move 40 40\nkey alt+f4\n", "no/such/folder/run.gif");
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, "script:0: cannot write no/such/folder/run.gif: No such file or directory\n");
+    // Opened, but no write gets through: said once, however many frames.
+    const Outcome full = make("move 40 40\nkey alt+f1\nkey esc\nmove 50 50\nkey alt+f4\n", "/dev/full");
+    EXPECT_EQ(full.status, 3);
+    EXPECT_EQ(full.err, "script:0: cannot write /dev/full: No space left on device\n");
 }
 
 // Without a script there is no run to make a video of; a recording that

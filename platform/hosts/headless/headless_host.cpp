@@ -106,8 +106,10 @@ private:
         if (video_.is_open() && !video_.present(clock_.now(), why)) video_failed(why);
     }
 
+    // Said once: the video stops there.
     void video_failed(const std::string& why) {
         fail(0, "cannot write " + script::shown_text(video_path_, 256, true) + ": " + why);
+        video_.stop();
     }
 
     // The one end check of a scripted run, however the program ended

@@ -70,4 +70,9 @@ bool RunVideo::finish(std::int64_t ms, std::string& why) {
     return ok;
 }
 
+void RunVideo::stop() {
+    std::string unused;
+    gif_.close(unused);
+}
+
 }  // namespace platform

@@ -47,6 +47,8 @@ public:
     bool present(std::int64_t ms, std::string& why);
     // The run is over at `ms`: the last frame and the file's end.
     bool finish(std::int64_t ms, std::string& why);
+    // No more frames (the file could not be written).
+    void stop();
 
 private:
     bool emit(std::int64_t end_ms, std::string& why);
