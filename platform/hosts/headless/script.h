@@ -82,11 +82,5 @@ constexpr std::size_t kMaxScriptBytes = std::size_t(4) << 20;
 
 Parsed parse(std::string_view text);
 
-// `text` as a message shows it: bytes that a terminal would not show as
-// themselves (NUL and other control bytes; with !keep_non_ascii also every
-// byte outside ASCII, so that a stray byte-order mark is seen) as \xNN, and
-// cut after `most` bytes with "...", so that one bad word can neither hide
-// in nor flood standard error.
-std::string shown_text(std::string_view text, std::size_t most, bool keep_non_ascii);
 
 }  // namespace platform::script
