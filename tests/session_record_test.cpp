@@ -38,7 +38,7 @@ struct Idle {};
 
 // When the player's next input comes.
 enum class When {
-    waiting,  // at the next poll where the program waits for input
+    waiting,  // at the n+1-th poll where the program waits for input (n let pass)
     place,    // at the n-th place of input since the previous input, busy or not
     delay,    // during the next delay of n milliseconds
 };
@@ -70,10 +70,11 @@ private:
             return false;
         }
         const Play& p = plays.front();
-        const bool now = p.when == When::waiting ? waiting
+        const bool now = p.when == When::waiting ? waiting && waited_++ >= p.n
                          : p.when == When::place ? places_ >= p.n
                                                  : delay_ms == static_cast<unsigned>(p.n);
         if (!now) return false;
+        waited_ = 0;
         const std::function<void()> give = p.give;
         plays.pop_front();
         places_ = 0;
@@ -82,6 +83,7 @@ private:
     }
 
     long places_ = 0;
+    long waited_ = 0;  // waiting polls let pass
 };
 
 void at(int x, int y) { input::pointer(x, y); }
@@ -147,6 +149,17 @@ TEST_F(SessionRecording, EachCaseWhereTheReplayCouldDisagreeReplaysExactly) {
          {{When::waiting, 0, [] { at(kMinimiseX, kMinimiseY); }}, {When::waiting, 0, down}, {When::place, 1, up}},
          "\nwait [0-9]+; screen [0-9a-f]{16}; after 1; up\n",
          without_after},
+        // The press at the waiting main loop's other request (its key
+        // check, not its mouse request), the release at the next place:
+        // the live program had not yet seen the press there. Given at the
+        // first place the program waits, the press would meet the other
+        // request, and the release a program that had drawn the icon
+        // pushed in: where in its loop the waiting program took input
+        // counts too.
+        {"press at the other request of the waiting loop",
+         {{When::waiting, 0, [] { at(143, 125); }}, {When::waiting, 1, down}, {When::place, 1, up}},
+         "; down\nwait [0-9]+; screen [0-9a-f]{16}; after 1; up\n",
+         [](const std::string& text) { return std::regex_replace(text, std::regex("after [0-9]+; down"), "down"); }},
         // Esc during the notice's half second: the live program takes it
         // after the notice, in the menu; a replay that waited would see the
         // notice gone already.
@@ -206,12 +219,13 @@ TEST_F(SessionRecording, ChangedPixelFailsOnItsLine) {
                                                                changed = hash_text(screen_hash(*copy));
                                                            }}});
     std::smatch last;
-    ASSERT_TRUE(std::regex_search(recording, last, std::regex("screen ([0-9a-f]{16}); key alt\\+f4\n$"))) << recording;
+    ASSERT_TRUE(std::regex_search(recording, last, std::regex("screen ([0-9a-f]{16}); after [0-9]+; key alt\\+f4\n$")))
+        << recording;
     ASSERT_NE(changed, last[1].str());
     int lines = 0;
     for (const char ch : recording) lines += ch == '\n';
-    const Outcome replayed =
-        replay(std::regex_replace(recording, std::regex(last[1].str() + "; key"), changed + "; key"));
+    const Outcome replayed = replay(
+        std::regex_replace(recording, std::regex(last[1].str() + "(; after [0-9]+; key alt\\+f4\n)$"), changed + "$1"));
     EXPECT_EQ(replayed.status, 3);
     EXPECT_EQ(replayed.err,
               "script:" + std::to_string(lines) + ": screen is " + last[1].str() + ", expected " + changed + "\n");

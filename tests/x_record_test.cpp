@@ -124,7 +124,7 @@ TEST_F(XRecord, SessionInTheWindowReplaysExactly) {
     EXPECT_TRUE(has(text, "after [0-9]+; key esc\n")) << "Esc during the notice:\n" << text;
     EXPECT_TRUE(has(text, "after [0-9]+; up\n")) << "the release during the checks:\n" << text;
     EXPECT_TRUE(has(text, "down; up; move 300 300\n")) << "the burst in one poll:\n" << text;
-    EXPECT_TRUE(has(text, "\nwait [0-9]+; screen [0-9a-f]{16}; key alt\\+f4\n$")) << text;
+    EXPECT_TRUE(has(text, "\nwait [0-9]+; screen [0-9a-f]{16}; after [0-9]+; key alt\\+f4\n$")) << text;
 
     const Replayed replayed = replay(text);
     EXPECT_EQ(replayed.status, 0) << text << replayed.err;
@@ -132,11 +132,11 @@ TEST_F(XRecord, SessionInTheWindowReplaysExactly) {
 
     // One screen of the session other than it was: its line fails, status 3.
     std::smatch last;
-    ASSERT_TRUE(std::regex_search(text, last, std::regex("screen ([0-9a-f]{16}); key alt\\+f4\n$")));
+    ASSERT_TRUE(std::regex_search(text, last, std::regex("screen ([0-9a-f]{16}); after [0-9]+; key alt\\+f4\n$")));
     std::string other = last[1].str();
     other[0] = other[0] == '0' ? '1' : '0';
     const Replayed spoilt =
-        replay(std::regex_replace(text, std::regex(last[1].str() + "; key alt"), other + "; key alt"));
+        replay(std::regex_replace(text, std::regex(last[1].str() + "(; after [0-9]+; key alt\\+f4\n)$"), other + "$1"));
     EXPECT_EQ(spoilt.status, 3);
     EXPECT_EQ(spoilt.err, "script:" + std::to_string(line_count(text)) + ": screen is " + last[1].str() +
                               ", expected " + other + "\n");

@@ -23,9 +23,8 @@ void input_request() {
     platform::note_input_request();
     Host* host = platform::current_host();
     if (host == nullptr) return;
-    const bool waiting = platform::program_is_waiting();
-    platform::input::begin_point(platform::input::PointKind::request, waiting);
-    if (host->poll(waiting)) platform::restart_idle_count();
+    platform::input::begin_point();
+    if (host->poll(platform::program_is_waiting())) platform::restart_idle_count();
     platform::input::end_point();
 }
 
@@ -113,7 +112,7 @@ int getch() {
 void delay(unsigned milliseconds) {
     if (Host* host = platform::current_host()) {
         // Input that comes during the delay is taken here, as at a request.
-        platform::input::begin_point(platform::input::PointKind::delay, platform::program_is_waiting());
+        platform::input::begin_point();
         host->wait(milliseconds);
         platform::input::end_point();
         return;

@@ -40,8 +40,8 @@ bool deliver(const Event& e) {
     return taken;
 }
 
-void begin_point(PointKind kind, bool waiting) {
-    if (g_listener != nullptr) g_listener->point_begins(kind, waiting);
+void begin_point() {
+    if (g_listener != nullptr) g_listener->point_begins();
 }
 
 void end_point() {

@@ -70,10 +70,9 @@ inline void button(int which, bool down) { deliver(Event::button_change(which, d
 
 // Where input can reach the program: each input request (the host's poll)
 // and each delay (the host's wait). The core marks where each begins and
-// ends, with whether the program was waiting for input then (host.h), so
-// that a listener knows which events the program took at the same place.
-enum class PointKind : std::uint8_t { request, delay };
-void begin_point(PointKind kind, bool waiting);
+// ends, so that a listener knows which events the program took at the same
+// place, and at which of its places.
+void begin_point();
 void end_point();
 
 // Told of every point and of every event deliver() takes, with whether it
@@ -81,7 +80,7 @@ void end_point();
 class Listener {
 public:
     virtual ~Listener() = default;
-    virtual void point_begins(PointKind kind, bool waiting) = 0;
+    virtual void point_begins() = 0;
     virtual void event(const Event& e, bool taken) = 0;
     virtual void point_ends() = 0;
 };

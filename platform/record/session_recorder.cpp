@@ -38,10 +38,7 @@ public:
     }
     const std::string& memory() const { return memory_; }
 
-    void point_begins(input::PointKind, bool waiting) override {
-        ++points_;
-        waiting_ = waiting;
-    }
+    void point_begins() override { ++points_; }
 
     void event(const input::Event& e, bool taken) override {
         if (!taken) return;  // a key combination that stores nothing is no input
@@ -79,9 +76,12 @@ private:
     void write_step(const std::string& tail) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at_ - last_step_).count();
         std::string line = "wait " + std::to_string(ms) + "; screen " + hash_text(hash_) + "; ";
-        // Input that came while the program was busy goes in where it came.
-        if (!waiting_) line += "after " + std::to_string(points_) + "; ";
-        line += pending_ + tail + "\n";
+        // The place the input came at, counted from the step before: where
+        // the replay gives it, busy or waiting. (Where the program waits it
+        // goes round a loop of places; which of them the input met decides
+        // how many places on the next input comes, so the count is always
+        // written.)
+        line += "after " + std::to_string(points_) + "; " + pending_ + tail + "\n";
         write(line);
         pending_.clear();
         points_ = 0;
@@ -107,7 +107,6 @@ private:
     std::FILE* file_ = nullptr;
     std::string memory_;
     long long points_ = 0;  // places the program could take input since the previous step
-    bool waiting_ = false;  // the program was waiting for input at the current place
     std::string pending_;   // the current step's commands
     std::uint64_t hash_ = 0;
     std::uint64_t hashed_generation_ = 0;  // the screen's generation when hash_ was taken

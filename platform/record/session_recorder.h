@@ -5,13 +5,13 @@
 // that path the same way.
 //
 // A step is what the program took at one such place. Each recorded line is
-//   wait MS; screen HASH; [after N;] the step's commands
+//   wait MS; screen HASH; after N; the step's commands
 // `wait`: the real time since the previous step; `screen`: the screen the
 // user saw when the step's input came (checked by the replay before the
-// input goes in); `after N`: written when the program was busy (not
-// waiting for input) as the input came, so that the replay gives it at the
-// same place: the N-th place since the previous step, not when the
-// program next waits. A window closed by the desktop ends with `quit`.
+// input goes in); `after N`: the place it came at, the N-th since the
+// previous step, where the replay gives it too, whether the program was
+// busy then (drawing, in a delay) or waiting. A window closed by the
+// desktop ends with `quit`.
 #pragma once
 
 #include <string>

@@ -62,7 +62,7 @@ bool all_digits(std::string_view word) {
 // A number is decimal digits only. A minus sign followed by digits is
 // still read, so that "-3" is reported as out of range rather than as
 // something that is not a number; "-0" is refused for its sign.
-Mistake read_number(std::string_view word, const char* role, int low, int high, int& out) {
+Mistake read_wide(std::string_view word, const char* role, long long low, long long high, long long& out) {
     const bool negative = !word.empty() && word[0] == '-';
     const std::string_view digits = negative ? word.substr(1) : word;
     if (!all_digits(digits)) return std::string(role) + " " + quoted(word) + " is not a number";
@@ -73,6 +73,13 @@ Mistake read_number(std::string_view word, const char* role, int low, int high, 
     if (error != std::errc() || end != word.data() + word.size() || value < low || value > high)
         return std::string(role) + " " + shown(word) + " is out of range (" + std::to_string(low) + " to " +
                std::to_string(high) + ")";
+    out = value;
+    return {};
+}
+
+Mistake read_number(std::string_view word, const char* role, int low, int high, int& out) {
+    long long value = 0;
+    if (Mistake m = read_wide(word, role, low, high, value); !m.empty()) return m;
     out = static_cast<int>(value);
     return {};
 }
@@ -165,19 +172,22 @@ Mistake read_screen(const Words& w, Command& c) {
     return {};
 }
 
-// The longest `wait` and the largest `after`: far beyond any session.
-constexpr int kMaxCount = 2147483647;
+// The longest `wait` (24 days) and the largest `after`: far beyond any
+// session (a program that polls without pause makes some ten million
+// places a second).
+constexpr long long kMaxWait = 2147483647;
+constexpr long long kMaxPlaces = 999999999999999999;
 
 Mistake read_wait(const Words& w, Command& c) {
-    int ms = 0;
-    if (Mistake m = read_number(w[1], "MS", 0, kMaxCount, ms); !m.empty()) return m;
+    long long ms = 0;
+    if (Mistake m = read_wide(w[1], "MS", 0, kMaxWait, ms); !m.empty()) return m;
     c.number = static_cast<std::uint64_t>(ms);
     return {};
 }
 
 Mistake read_after(const Words& w, Command& c) {
-    int n = 0;
-    if (Mistake m = read_number(w[1], "N", 1, kMaxCount, n); !m.empty()) return m;
+    long long n = 0;
+    if (Mistake m = read_wide(w[1], "N", 1, kMaxPlaces, n); !m.empty()) return m;
     c.number = static_cast<std::uint64_t>(n);
     return {};
 }
