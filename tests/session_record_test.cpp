@@ -8,10 +8,12 @@
 // the recorder wrote for it fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <regex>
 #include <string>
 
@@ -229,6 +231,38 @@ TEST_F(SessionRecording, ChangedPixelFailsOnItsLine) {
     EXPECT_EQ(replayed.status, 3);
     EXPECT_EQ(replayed.err,
               "script:" + std::to_string(lines) + ": screen is " + last[1].str() + ", expected " + changed + "\n");
+}
+
+// A scripted run recorded (--script with --record) replays to its very
+// screens: random scripts over every state, the menus, the notice and the
+// held buttons, the recording written to its file as the run goes.
+TEST_F(SessionRecording, RecordedScriptedRunsReplayExactly) {
+    const char* const keys[] = {"alt+f1", "esc", "m", "s", "n", "x", "r", "up", "space"};
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        std::string script;
+        for (int i = 0; i < 150; ++i) {
+            switch (pick(4)) {
+                case 0: script += "key " + std::string(keys[pick(std::size(keys))]) + "\n"; break;
+                case 1: script += pick(2) ? "down\n" : "up\n"; break;
+                default:  // mostly about the window's controls
+                    script += "move " + std::to_string(pick(2) ? 100 + pick(420) : pick(640)) + " " +
+                              std::to_string(pick(2) ? 100 + pick(260) : pick(480)) + "\n";
+            }
+        }
+        script += "up\nkey alt+f4\n";
+        const std::filesystem::path played = dir_ / "played.vsc", recording = dir_ / "recorded.vsc";
+        std::ofstream(played, std::ios::binary) << script;
+        const Outcome original = run({{"VOVOREV_SCRIPT", played.string()}, {"VOVOREV_RECORD", recording.string()}});
+        const std::string text = testing_program::slurp(recording);
+        const Outcome replayed = replay(text);
+        // The program's own end, whatever the played script left unused.
+        EXPECT_EQ(replayed.status, 0) << original.err << replayed.err;
+        EXPECT_EQ(replayed.err, "");
+        EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 20) << text;
+    }
 }
 
 }  // namespace
