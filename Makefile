@@ -79,7 +79,7 @@ package: setup
 # corpus through every target under the sanitizers.)
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := script_parser stroked_font drawing program
+FUZZ_TARGETS := script_parser stroked_font drawing program command_line
 fuzz:
 	@tools/setup.sh --fuzz
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

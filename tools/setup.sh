@@ -12,7 +12,7 @@ packages=(
   weston openbox wmctrl x11-xkb-utils libdecor-0-plugin-1-cairo
 )
 if [ "${1:-}" = "--web" ]; then
-  packages+=(emscripten chromium nodejs npm)
+  packages+=(emscripten chromium firefox-esr webkit2gtk-driver nodejs npm)
 fi
 # make fuzz: Debian's clang and its libFuzzer.
 if [ "${1:-}" = "--fuzz" ]; then

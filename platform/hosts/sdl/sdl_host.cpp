@@ -126,6 +126,30 @@ bool init_sdl_without_compose_table() {
     return started;
 }
 
+// What SDL is told before it starts (and the X error filter it passes
+// errors on to).
+void set_hints_before_sdl_starts() {
+    SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");  // Alt+F4 is the program's key
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");           // ours: sdl_quit_signals.h
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");      // a demo has no reason to stop it
+    // Only drivers that show something to a user. Left alone, SDL falls back
+    // to its off-screen driver when there is no display, and the program
+    // would run in a window nobody can see. SDL_VIDEODRIVER still wins,
+    // unless it is empty: that asks for nothing (SDL would take it as "any
+    // driver", the off-screen one included). Wayland only with a runtime
+    // folder, where its socket would be (an empty XDG_RUNTIME_DIR names
+    // none): without one its library complains on stderr.
+    if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked != nullptr && *asked == '\0')
+        unsetenv("SDL_VIDEODRIVER");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, runtime != nullptr && *runtime != '\0' ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+    // TrueColor rather than DirectColor X visuals: a pixel then means the
+    // same colour in every colormap, and one can be asked for (XAllocColor)
+    // where SDL has no surface (sdl_present.h). The user's setting wins.
+    setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
+    drop_late_wakeup_errors_of_x11();
+}
+
 // On X11 the window surface is the X server's own image, the fastest way to
 // the screen: SDL is told not to put a renderer behind it (read when the
 // surface is first made). Other drivers (Wayland) have no surface of their
@@ -171,6 +195,7 @@ private:
     void present_without_surface();
     void present_failed(const std::string& why);
     void finish_setup();
+    bool can_show_anything(std::string& why);
     void present_if_due(std::int64_t now);
     // Handles every event waiting; true when one of them was input.
     bool pump(std::int64_t now);
@@ -217,26 +242,7 @@ bool WindowHost::open(std::string& why) {
     // thread, and so that a display that never answers cannot hold them off).
     watch_quit_signals();
 
-    SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");  // Alt+F4 is the program's key
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");           // ours: sdl_quit_signals.h
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");      // a demo has no reason to stop it
-    // Only drivers that show something to a user. Left alone, SDL falls back
-    // to its off-screen driver when there is no display, and the program
-    // would run in a window nobody can see. SDL_VIDEODRIVER still wins.
-    // (Wayland only with a runtime folder, where its socket would be:
-    // without one its library complains on stderr.)
-    // An empty SDL_VIDEODRIVER asks for nothing (SDL would take it as "any
-    // driver", its off-screen one included), and an empty XDG_RUNTIME_DIR
-    // names no folder: each the same as unset.
-    if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked != nullptr && *asked == '\0')
-        unsetenv("SDL_VIDEODRIVER");
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, runtime != nullptr && *runtime != '\0' ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
-    // TrueColor rather than DirectColor X visuals: a pixel then means the
-    // same colour in every colormap, and one can be asked for (XAllocColor)
-    // where SDL has no surface (sdl_present.h). The user's setting wins.
-    setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
-    drop_late_wakeup_errors_of_x11();
+    set_hints_before_sdl_starts();
     if (!init_sdl_without_compose_table()) {
         why = why_no_display(SDL_GetError());
         SDL_Quit();
@@ -274,24 +280,30 @@ bool WindowHost::open(std::string& why) {
     min_w_ = usable.w > 0 ? std::min(kScreenWidth, usable.w) : kScreenWidth;
     min_h_ = usable.h > 0 ? std::min(kScreenHeight, usable.h) : kScreenHeight;
     // A window nothing can be shown in takes the failure path.
-    if (SDL_GetWindowSurface(window_) == nullptr) {
-        const char* error = SDL_GetError();
-        const std::string no_surface = error != nullptr && *error != '\0' ? error : "SDL gave no reason";
-        std::string no_x11;
-        if (!x11_writer_.open(window_, no_x11)) {
-            why = std::string("the window on the ") + SDL_GetCurrentVideoDriver() + " display has no surface to draw on (" +
-                  no_surface + "; " + no_x11 + ")";
-            SDL_DestroyWindow(window_);
-            window_ = nullptr;
-            SDL_Quit();
-            return false;
-        }
+    if (!can_show_anything(why)) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        SDL_Quit();
+        return false;
     }
     shown_frame_.show_all_again();
     surface_w_ = surface_h_ = -1;
     set_window_open_for_signals(true);
     watch_close_requests();
     return true;
+}
+
+// The window's own surface, or else Xlib's way into the window
+// (sdl_present.h); `why` names what each lacked when neither is there.
+bool WindowHost::can_show_anything(std::string& why) {
+    if (SDL_GetWindowSurface(window_) != nullptr) return true;
+    const char* error = SDL_GetError();
+    const std::string no_surface = error != nullptr && *error != '\0' ? error : "SDL gave no reason";
+    std::string no_x11;
+    if (x11_writer_.open(window_, no_x11)) return true;
+    why = std::string("the window on the ") + SDL_GetCurrentVideoDriver() + " display has no surface to draw on (" +
+          no_surface + "; " + no_x11 + ")";
+    return false;
 }
 
 // What the first frame does not need waits until it is out.
