@@ -58,7 +58,12 @@ bool valid_scale(const std::string& text) {
 // that no argument can forge a line of its own.
 std::string quoted(const std::string& text) {
     constexpr std::size_t kLongest = 40;
-    return "'" + shown_text(text, kLongest, true) + "'";
+    // Appended: GCC 12 at -O3 warns falsely (-Wrestrict) about the inserting
+    // operator+ of a literal and a temporary string.
+    std::string out = "'";
+    out += shown_text(text, kLongest, true);
+    out += '\'';
+    return out;
 }
 
 CommandLine refuse(const std::string& problem) {
