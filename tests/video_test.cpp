@@ -174,6 +174,12 @@ TEST_F(Video, RefusedBeforeTheProgramStarts) {
     EXPECT_EQ(record.status, 2);
     EXPECT_EQ(record.err, "vovorev: cannot write the recording no/such/folder/s.vsc: No such file or directory\n");
     EXPECT_FALSE(fs::exists(dir_ / "run.gif"));
+    // A recording into the script it runs would empty the script first.
+    std::ofstream(dir_ / "s.vsc") << "key alt+f4\n";
+    const Outcome itself = run({}, "", {"--script", "s.vsc", "--record", "s.vsc"});
+    EXPECT_EQ(itself.status, 2);
+    EXPECT_EQ(itself.err, "vovorev: the recording s.vsc is the script itself\n");
+    EXPECT_EQ(testing_program::slurp(dir_ / "s.vsc"), "key alt+f4\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/record/session_recorder.h"
 #include "platform/seam/run_settings.h"
+#include "platform/seam/shown_text.h"
 #include "platform/start/command_line.h"
 
 namespace platform {
@@ -13,7 +14,8 @@ constexpr int kRefused = 2;
 
 bool given(const char* setting) { return setting != nullptr && *setting != '\0'; }
 
-std::string shown_path(const std::string& path) { return path.size() > 256 ? path.substr(0, 256) + "..." : path; }
+// Cut short and cleaned, so that no path can forge a line of its own.
+std::string shown_path(const std::string& path) { return shown_text(path, kShownPathBytes, true); }
 
 }  // namespace
 
@@ -24,6 +26,12 @@ int open_run_files() {
     }
     const char* record = run_setting("VOVOREV_RECORD");
     if (!given(record)) return -1;
+    // Opening the recording empties it: the script it would replay first
+    // would be gone before it is read.
+    if (const char* script = run_setting("VOVOREV_SCRIPT"); given(script) && std::string(script) == record) {
+        std::fprintf(stderr, "vovorev: the recording %s is the script itself\n", shown_path(record).c_str());
+        return kRefused;
+    }
     std::string why;
     if (!record::start_file(record, why)) {
         std::fprintf(stderr, "vovorev: cannot write the recording %s: %s\n", shown_path(record).c_str(), why.c_str());
