@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -147,10 +148,11 @@ TEST_F(XRecord, SessionInTheWindowReplaysExactly) {
     // long as the recorded waits (each frame's end rounded to 10 ms), and
     // the last frame at least the default 300 ms.
     const std::string file = recording_ + ".replay";
-    const std::string gif = recording_ + ".gif";
+    const std::string gif = recording_ + ".gif", frames = recording_ + ".frames";
+    std::filesystem::create_directory(frames);
     const ToolRun video =
         x.tool({"sh", "-c", "VOVOREV_SCRIPT=\"$1\" \"$2\" --video \"$3\" && /usr/bin/python3 \"$4\" \"$3\" \"$5\"",
-                "sh", file, VOVOREV_BINARY, gif, VOVOREV_SOURCE_DIR "/tests/gif_frames.py", ::testing::TempDir()});
+                "sh", file, VOVOREV_BINARY, gif, VOVOREV_SOURCE_DIR "/tests/gif_frames.py", frames});
     long last_frame = 0;
     const long recorded_ms = sum_of(text, "wait ([0-9]+);");
     const long shown_ms = sum_of(video.out, "frame [0-9]+ ([0-9]+)\n", &last_frame);
@@ -159,6 +161,7 @@ TEST_F(XRecord, SessionInTheWindowReplaysExactly) {
     EXPECT_GE(shown_ms, recorded_ms) << video.out;
     EXPECT_LE(shown_ms, recorded_ms + 300 + 10) << video.out;
     std::remove(gif.c_str());
+    std::filesystem::remove_all(frames);
 
     // One screen of the session other than it was: its line fails, status 3.
     std::smatch last;
