@@ -3,11 +3,12 @@
 #   make test   installs what is missing, builds (plain and sanitized), runs every test
 #   make serve  builds the browser version and serves it on 127.0.0.1
 #   make package  builds the Debian package (build-package/package/*.deb)
+#   make windows  cross-builds the Windows program, its zip and installer (build-windows/)
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
 
-.PHONY: run test setup build build-asan bench screenshots clean setup-web web web-test serve package package-test fuzz soak
+.PHONY: run test test-groups windows windows-test setup build build-asan bench screenshots clean setup-web web web-test serve package package-test fuzz soak
 
 setup:
 	@tools/setup.sh
@@ -32,7 +33,12 @@ run: setup
 	@cmake --build $(BUILD) -j $(JOBS) --target vovorev >$(BUILD)/make-run.log 2>&1 || { cat $(BUILD)/make-run.log; exit 1; }
 	@./$(BUILD)/vovorev $(ARGS)
 
-test: build build-asan
+# The Windows group (under wine) runs beside the others; each group's output
+# shows when it is done.
+test: build build-asan windows
+	$(MAKE) --no-print-directory -j2 --output-sync=target test-groups windows-test
+
+test-groups:
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 	$(MAKE) --no-print-directory package-test
@@ -98,7 +104,21 @@ package-test: package
 	packaging/check_package.sh $(PACKAGE_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD)
+
+# ---- the Windows program: cross-built with MinGW-w64, tested under wine ----
+# build-windows/: vovorev.exe, vovorev-VERSION-windows.zip (portable) and
+# vovorev-VERSION-setup.exe (NSIS); the tests (label windows) in the same
+# build, run by tools/windows_test.sh in a wine prefix of its own.
+WINDOWS_BUILD := build-windows
+# -O2 as the Linux builds (GCC 12 at -O3 warns falsely in std::string).
+windows: setup
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+	  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DVOVOREV_WERROR=ON
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+windows-test: windows
+	tools/windows_test.sh $(WINDOWS_BUILD) -j $(JOBS)
 
 # ---- the browser version: web/, platform/hosts/web/, tests/web/ ----
 WEB_BUILD := build-web

@@ -10,6 +10,7 @@ packages=(
   xvfb xdotool x11-apps imagemagick python3 python3-xlib python3-pil libxtst-dev
   dpkg-dev file lintian desktop-file-utils man-db
   weston openbox wmctrl x11-xkb-utils libdecor-0-plugin-1-cairo
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libstb-dev wine64 wine nsis zip
 )
 if [ "${1:-}" = "--web" ]; then
   packages+=(emscripten chromium firefox-esr webkit2gtk-driver nodejs npm)

@@ -58,11 +58,10 @@ bool valid_scale(const std::string& text) {
 // that no argument can forge a line of its own.
 std::string quoted(const std::string& text) {
     constexpr std::size_t kLongest = 40;
-    // Appended: GCC 12 at -O3 warns falsely (-Wrestrict) about the inserting
-    // operator+ of a literal and a temporary string.
+    // Appended: GCC 12 at -O3 (the package's build) warns falsely
+    // (-Wrestrict) on "'" + std::string.
     std::string out = "'";
-    out += shown_text(text, kLongest, true);
-    out += '\'';
+    out.append(shown_text(text, kLongest, true)).append("'");
     return out;
 }
 
