@@ -265,4 +265,17 @@ TEST_F(SessionRecording, RecordedScriptedRunsReplayExactly) {
     }
 }
 
+// A session recorded in the real window (Xvfb, xdotool: the menu from its
+// icon, its items lit, Move with Esc during the notice, Maximise held and
+// released, Alt+F4) replays to every screen it saw, on Linux as on Windows.
+// A change to what the program draws changes these screens: record it anew
+// with vovorev --record tests/sessions/x-window-session.vsc.
+TEST_F(SessionRecording, SessionRecordedInTheWindowReplays) {
+    const std::string session = testing_program::slurp(VOVOREV_SOURCE_DIR "/tests/sessions/x-window-session.vsc");
+    ASSERT_NE(session.find("; key esc\n"), std::string::npos) << session;
+    const Outcome replayed = replay(session);
+    EXPECT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(replayed.err, "");
+}
+
 }  // namespace
