@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,60 @@ TEST_F(WaylandWindow, SigtermEndsWithStatus0) {
     ASSERT_EQ(kill(program->pid(), SIGTERM), 0);
     EXPECT_EQ(program->wait_exit(kGuard), 0);
     EXPECT_EQ(program->errors(), "");
+}
+
+// A weston output of 1200 x 900 logical pixels at output scale 1, 2 and 3
+// (an X screen of 1200 x 900, 2400 x 1800, 3600 x 2700 pixels). The window
+// opens at the largest scale that fits in logical pixels (1), drawn at the
+// output's own pixels: each screen pixel a sharp square of scale x scale
+// output pixels, the title bar's letters in its 4 colours and no blend.
+class WaylandOutputScale : public ::testing::TestWithParam<int> {};
+
+TEST_P(WaylandOutputScale, PictureIsDrawnAtTheOutputsOwnPixels) {
+    for (const char* server : {"Xvfb", "weston"})
+        if (!have_program(server)) GTEST_SKIP() << server << " is not installed (tools/setup.sh installs it)";
+    const int scale = GetParam();
+    XServer x;
+    Weston weston{x};
+    std::string why;
+    ASSERT_TRUE(x.start(kOutputWidth * scale, kOutputHeight * scale, why)) << why;
+    ASSERT_TRUE(weston.start(kOutputWidth, kOutputHeight, why, scale)) << why;
+    WaylandProgram program(x, weston);
+    ASSERT_TRUE(program.start({{"VOVOREV_SCALE", ""}}, kNormalPixels, std::size(kNormalPixels), why, scale)) << why;
+    const ScreenInWindow at = program.screen();
+    // The title bar's text, "Vovorev 1 - TALVERNIQUADORE" on blue.
+    const Picture p = program.picture();
+    std::set<std::uint32_t> colours;
+    for (int y = at.window_y(119); y < at.window_y(132); ++y)
+        for (int x = at.window_x(140); x < at.window_x(400); ++x) colours.insert(p.at(x, y));
+    EXPECT_LE(colours.size(), 4u) << "the title bar's colours at output scale " << scale;
+    p.write_ppm(::testing::TempDir() + "vovorev-wayland-scale-" + std::to_string(scale) + ".ppm");
+    ASSERT_EQ(kill(program.pid(), SIGTERM), 0);
+    EXPECT_EQ(program.wait_exit(kGuard), 0);
+    EXPECT_EQ(program.errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, WaylandOutputScale, ::testing::Values(1, 2, 3));
+
+// A 1600 x 1000 output: scale 2 would fit the output (1280 x 960) but not
+// with the title bar under weston's panel. The default is scale 1, and the
+// decoration's title bar is below the panel.
+TEST(WaylandWorkArea, DefaultScaleFitsBelowThePanelWithTheTitleBar) {
+    for (const char* server : {"Xvfb", "weston"})
+        if (!have_program(server)) GTEST_SKIP() << server << " is not installed (tools/setup.sh installs it)";
+    XServer x;
+    Weston weston{x};
+    std::string why;
+    ASSERT_TRUE(x.start(1600, 1000, why)) << why;
+    ASSERT_TRUE(weston.start(1600, 1000, why)) << why;
+    WaylandProgram program(x, weston);
+    ASSERT_TRUE(program.start({{"VOVOREV_SCALE", ""}}, kNormalPixels, std::size(kNormalPixels), why)) << why;
+    // weston's panel is 32 rows, libdecor's title bar 24 over the picture.
+    EXPECT_GE(program.screen().top - 24, 32) << "the window's title bar is under the panel";
+    EXPECT_LE(program.screen().top + 480, 1000);
+    ASSERT_EQ(kill(program.pid(), SIGTERM), 0);
+    EXPECT_EQ(program.wait_exit(kGuard), 0);
+    EXPECT_EQ(program.errors(), "");
 }
 
 }  // namespace

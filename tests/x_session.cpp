@@ -619,7 +619,7 @@ Weston::~Weston() {
     if (!runtime_dir_.empty()) fs::remove_all(runtime_dir_, ignored);
 }
 
-bool Weston::start(int width, int height, std::string& why) {
+bool Weston::start(int width, int height, std::string& why, int scale) {
     char pattern[] = "/tmp/vovorev-weston-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return why = "no temporary folder", false;
     runtime_dir_ = pattern;  // mkdtemp makes it 0700, as a runtime folder must be
@@ -632,7 +632,8 @@ bool Weston::start(int width, int height, std::string& why) {
     child.err = log;
     // The pixman renderer needs no OpenGL; no weston.ini of the user's.
     pid_ = spawn({"weston", "--backend=x11-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
-                  "--socket=" + socket_, "--width=" + std::to_string(width), "--height=" + std::to_string(height)},
+                  "--socket=" + socket_, "--width=" + std::to_string(width), "--height=" + std::to_string(height),
+                  "--scale=" + std::to_string(scale)},
                  {{"DISPLAY", x_.display()}, {"XDG_RUNTIME_DIR", runtime_dir_}, {"WAYLAND_DISPLAY", ""}}, child);
     close(log);
     const auto give_up = Clock::now() + 2 * kGuard;
@@ -658,7 +659,7 @@ bool Weston::start(int width, int height, std::string& why) {
     return true;
 }
 
-bool find_screen(const Picture& p, const PixelCheck* rows, std::size_t n, ScreenInWindow& at) {
+bool find_screen(const Picture& p, const PixelCheck* rows, std::size_t n, ScreenInWindow& at, int scale) {
     // A light-blue row is rare on any desktop: try only where one holds.
     std::size_t key = 0;
     while (key < n && rows[key].colour != testing_program::pixel_colour::light_blue &&
@@ -667,11 +668,11 @@ bool find_screen(const Picture& p, const PixelCheck* rows, std::size_t n, Screen
     if (key == n) key = 0;
     const std::uint32_t key_rgb = palette_rgb(rows[key].colour);
     int found = 0;
-    for (int top = 0; top + platform::kScreenHeight <= p.height; ++top)
-        for (int left = 0; left + platform::kScreenWidth <= p.width; ++left) {
-            if (p.at(left + rows[key].x, top + rows[key].y) != key_rgb) continue;
+    for (int top = 0; top + platform::kScreenHeight * scale <= p.height; ++top)
+        for (int left = 0; left + platform::kScreenWidth * scale <= p.width; ++left) {
+            if (p.at(left + rows[key].x * scale, top + rows[key].y * scale) != key_rgb) continue;
             // Thousands of places a picture: stop at the first wrong row, no words.
-            const ScreenInWindow here{left, top, 1};
+            const ScreenInWindow here{left, top, scale};
             int wx = 0, wy = 0;
             if (std::any_of(rows, rows + n, [&](const PixelCheck& row) { return first_wrong_pixel(p, row, here, wx, wy); }))
                 continue;
@@ -687,7 +688,7 @@ WaylandProgram::~WaylandProgram() {
     if (!dir_.empty()) fs::remove_all(dir_, ignored);
 }
 
-bool WaylandProgram::start(const Env& env, const PixelCheck* first, std::size_t n, std::string& why) {
+bool WaylandProgram::start(const Env& env, const PixelCheck* first, std::size_t n, std::string& why, int pixels) {
     char pattern[] = "/tmp/vovorev-wl-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return why = "no temporary folder", false;
     dir_ = pattern;
@@ -720,7 +721,7 @@ bool WaylandProgram::start(const Env& env, const PixelCheck* first, std::size_t 
         // the place counts once three pictures in a row agree on it.
         const Picture p = picture();
         ScreenInWindow here;
-        if (p.width > 0 && find_screen(p, first, n, here)) {
+        if (p.width > 0 && find_screen(p, first, n, here, pixels)) {
             if (here.left == at_.left && here.top == at_.top) {
                 if (++same >= 3) return true;
             } else {
