@@ -186,4 +186,25 @@ TEST(WaylandWorkArea, DefaultScaleFitsBelowThePanelWithTheTitleBar) {
     EXPECT_EQ(program.errors(), "");
 }
 
+// Under weston's GL renderer, fresh windows show their picture and
+// decoration from the first frame on, with the pointer nowhere near them
+// (libdecor's first decoration buffers showed there as a black rectangle
+// over the whole window until the pointer came over it).
+TEST(WaylandGlRenderer, FreshWindowsShowTheirPicture) {
+    for (const char* server : {"Xvfb", "weston"})
+        if (!have_program(server)) GTEST_SKIP() << server << " is not installed (tools/setup.sh installs it)";
+    XServer x;
+    Weston weston{x};
+    std::string why;
+    ASSERT_TRUE(x.start(kOutputWidth, kOutputHeight, why)) << why;
+    ASSERT_TRUE(weston.start(kOutputWidth, kOutputHeight, why, 1, true)) << why;
+    x.must({"xdotool", "mousemove", "0", std::to_string(kOutputHeight - 1)});
+    for (int run = 1; run <= 4; ++run) {
+        WaylandProgram program(x, weston);
+        EXPECT_TRUE(program.start({}, kNormalPixels, std::size(kNormalPixels), why)) << "start " << run << ": " << why;
+        ASSERT_EQ(kill(program.pid(), SIGTERM), 0);
+        EXPECT_EQ(program.wait_exit(kGuard), 0);
+    }
+}
+
 }  // namespace

@@ -619,7 +619,7 @@ Weston::~Weston() {
     if (!runtime_dir_.empty()) fs::remove_all(runtime_dir_, ignored);
 }
 
-bool Weston::start(int width, int height, std::string& why, int scale) {
+bool Weston::start(int width, int height, std::string& why, int scale, bool gl) {
     char pattern[] = "/tmp/vovorev-weston-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return why = "no temporary folder", false;
     runtime_dir_ = pattern;  // mkdtemp makes it 0700, as a runtime folder must be
@@ -631,9 +631,11 @@ bool Weston::start(int width, int height, std::string& why, int scale) {
     child.out = log;
     child.err = log;
     // The pixman renderer needs no OpenGL; no weston.ini of the user's.
-    pid_ = spawn({"weston", "--backend=x11-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
-                  "--socket=" + socket_, "--width=" + std::to_string(width), "--height=" + std::to_string(height),
-                  "--scale=" + std::to_string(scale)},
+    std::vector<std::string> argv = {"weston", "--backend=x11-backend.so", "--no-config", "--idle-time=0",
+                                     "--socket=" + socket_, "--width=" + std::to_string(width),
+                                     "--height=" + std::to_string(height), "--scale=" + std::to_string(scale)};
+    if (!gl) argv.push_back("--use-pixman");
+    pid_ = spawn(argv,
                  {{"DISPLAY", x_.display()}, {"XDG_RUNTIME_DIR", runtime_dir_}, {"WAYLAND_DISPLAY", ""}}, child);
     close(log);
     const auto give_up = Clock::now() + 2 * kGuard;

@@ -203,8 +203,9 @@ public:
     // Starts weston with an output of width x height logical pixels at
     // output scale `scale` (width * scale x height * scale pixels of the X
     // screen) at its top-left corner, and waits for its socket and its
-    // output window.
-    bool start(int width, int height, std::string& why, int scale = 1);
+    // output window. Its renderer: pixman (no OpenGL), or with `gl` its
+    // default GL renderer (on Mesa's software EGL in Xvfb).
+    bool start(int width, int height, std::string& why, int scale = 1, bool gl = false);
     const std::string& runtime_dir() const { return runtime_dir_; }
     const std::string& socket() const { return socket_; }
     int width() const { return width_; }

@@ -9,7 +9,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-apps imagemagick python3 python3-xlib libxtst-dev
   dpkg-dev file lintian desktop-file-utils man-db
-  weston openbox wmctrl x11-xkb-utils libdecor-0-plugin-1-cairo
+  weston openbox wmctrl x11-xkb-utils libdecor-0-plugin-1-cairo libegl-mesa0 libgl1-mesa-dri
 )
 if [ "${1:-}" = "--web" ]; then
   packages+=(emscripten chromium nodejs npm)

@@ -51,6 +51,7 @@ constexpr const char* kWindowTitle = "Vovorev 1 - TALVERNIQUADORE";
 // Events are pumped at most this often while the program is busy.
 constexpr std::int64_t kPumpIntervalUs = 1000;
 constexpr int kWaylandWaitCapMs = 100;  // see WindowHost::open()
+constexpr std::int64_t kDecorationRedrawDelayUs = 150000;  // see redraw_decoration()
 // While the program keeps drawing and polling, frames are presented at most
 // this often (well inside one display refresh).
 constexpr std::int64_t kPresentIntervalUs = 4000;
@@ -204,6 +205,23 @@ void say_shrunk(const WindowFit& fit, const SDL_Rect& usable) {
                  usable.w, usable.h, fit.w, fit.h);
 }
 
+// Under weston's GL renderer the first buffers of libdecor's decoration
+// (libdecor-cairo 0.1) show as an opaque black rectangle over the whole
+// window, its shadow included, until something makes libdecor draw them
+// again (the pointer over the title bar). The same frames show right under
+// weston's pixman renderer, and the window's own picture shows right under
+// both when SDL leaves libdecor out: the fault lies between the decoration's
+// first buffers and the compositor's GL renderer, not in the picture. A
+// change of title is the one thing a client can do that makes libdecor
+// draw its decoration again (the same title is ignored), so after the first
+// frame the title goes through a one-space longer one and back; and once
+// more a little later, as one start in some forty still showed black after
+// the first time alone.
+void redraw_decoration(SDL_Window* window) {
+    SDL_SetWindowTitle(window, (std::string(kWindowTitle) + " ").c_str());
+    SDL_SetWindowTitle(window, kWindowTitle);
+}
+
 // ---- the host --------------------------------------------------------------
 
 class WindowHost final : public Host {
@@ -259,6 +277,7 @@ private:
     bool arrow_stays_ = false;
     int kept_x_ = 0, kept_y_ = 0;  // the arrow's screen pixel as the key came
     bool asked_for_scale_ = false;  // VOVOREV_SCALE or --scale given
+    std::int64_t decoration_redraw_us_ = 0;  // when redraw_decoration() is due again; 0: never
     // The longest idle sleep; 0 sleeps until an event comes.
     int wait_cap_ms_ = 0;
     // The smallest size the user can give the window (see open()).
@@ -407,6 +426,10 @@ void WindowHost::finish_setup() {
     // Over the whole window, bars included, the driver's arrow is the only
     // pointer.
     SDL_ShowCursor(SDL_DISABLE);
+    if (is_wayland()) {
+        redraw_decoration(window_);
+        decoration_redraw_us_ = monotonic_us() + kDecorationRedrawDelayUs;
+    }
     if (pending_reset_) {
         pending_reset_ = false;
         pointer_reset(reset_x_, reset_y_);
@@ -530,6 +553,10 @@ bool WindowHost::pump(std::int64_t now) {
 bool WindowHost::poll(bool waiting) {
     if (window_ == nullptr) return false;
     std::int64_t now = monotonic_us();
+    if (decoration_redraw_us_ != 0 && now >= decoration_redraw_us_) {
+        decoration_redraw_us_ = 0;
+        redraw_decoration(window_);
+    }
     if (settings_.busy_poll || !waiting) {
         bool input = false;
         if (settings_.busy_poll || now - last_pump_us_ >= kPumpIntervalUs) input = pump(now);
