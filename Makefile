@@ -95,7 +95,7 @@ package-test: package
 	packaging/check_package.sh $(PACKAGE_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
 
 # ---- the browser version: web/, platform/hosts/web/, tests/web/ ----
 WEB_BUILD := build-web

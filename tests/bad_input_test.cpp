@@ -40,7 +40,7 @@ TEST_F(BadInput, Scripts) {
         std::string err;  // a prefix when it ends in '*'
     };
     const fs::path file = dir_ / "s.script";
-    auto text = [&](std::string t) {
+    auto text = [&](const std::string& t) {
         return [this, t, file](const fs::path&) {
             write(file, t);
             return file.string();

@@ -1,6 +1,8 @@
 // The keyboard buffer and the table of what the keyboard BIOS stores per key.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/devices/bios_keyboard.h"
@@ -69,12 +71,29 @@ TEST(BiosKeyTable, StoresWhatThePcBiosStores) {
     }
 }
 
+// The letters' scan codes follow the three letter rows of a PC keyboard,
+// each numbered on from its first key, as the script format's documentation
+// says: "`q`–`p` 16–25, `a`–`l` 30–38, `z`–`m` 44–50".
+struct LetterRow {
+    const char* keys;
+    int first_scan;
+};
+constexpr LetterRow kLetterRows[] = {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}};
+
+TEST(BiosKeyTable, TheDocumentedLetterRowsAreTheRowsTested) {
+    std::ifstream doc(std::string(VOVOREV_SOURCE_DIR) + "/docs/script-format.md");
+    const std::string text((std::istreambuf_iterator<char>(doc)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Letter scan codes: `q`\u2013`p` 16\u201325, `a`\u2013`l` 30\u201338, `z`\u2013`m` 44\u201350."),
+              std::string::npos);
+}
+
 TEST(BiosKeyTable, EveryLetterHasItsCodesInAllColumns) {
-    // The scan codes of the letter rows, in alphabetical order.
-    const int scans[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                           49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-    for (int i = 0; i < 26; ++i) {
-        const std::string name(1, static_cast<char>('a' + i));
+    for (const LetterRow& row : kLetterRows) {
+        for (int at = 0; row.keys[at] != '\0'; ++at) {
+        const char letter = row.keys[at];
+        const int i = letter - 'a';
+        const std::string name(1, letter);
+        const int scan = row.first_scan + at;
         const struct {
             unsigned mods;
             int chr;
@@ -84,8 +103,9 @@ TEST(BiosKeyTable, EveryLetterHasItsCodesInAllColumns) {
             bool nothing = true;
             ASSERT_TRUE(bios_key_by_name(name.c_str(), col.mods, k, nothing)) << name;
             EXPECT_FALSE(nothing) << name;
-            EXPECT_EQ(k.scan, scans[i]) << name << " mods " << col.mods;
+            EXPECT_EQ(k.scan, scan) << name << " mods " << col.mods;
             EXPECT_EQ(k.chr, col.chr) << name << " mods " << col.mods;
+        }
         }
     }
 }

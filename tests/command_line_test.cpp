@@ -21,7 +21,7 @@ protected:
     // A script that leaves a picture behind when it runs: the sign that the
     // program started.
     fs::path write_script(const std::string& name, const std::string& picture) {
-        const fs::path script = dir_ / name;
+        fs::path script = dir_ / name;
         std::ofstream(script) << "snap " << picture << "\nkey alt+f4\n";
         return script;
     }

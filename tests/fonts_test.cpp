@@ -79,7 +79,7 @@ protected:
     }
 
     std::string write_file(const std::string& name, const std::string& contents) {
-        const std::string path = dir_ + "_" + name;
+        std::string path = dir_ + "_" + name;
         std::ofstream(path, std::ios::binary) << contents;
         files_.push_back(path);
         return path;
@@ -230,12 +230,31 @@ TEST_F(Fonts, BadUserSizesDrawAtOneToOneOrStayOnTheScreen) {
         outtextxy(40, 40, "Size");
         EXPECT_TRUE(same_picture(snapshot(), normal));
     }
-    // Enormous sizes and far-away points draw clipped and end.
-    for (const Case& c : {Case{INT_MAX, 1, INT_MAX, 1}, Case{1, INT_MAX, 1, INT_MAX}, Case{30000, 7, 1, 1}}) {
+    // Enormous sizes and far-away points draw clipped and end: only in the
+    // text's colour, and text that starts right of the screen never reaches
+    // back onto it. A vanishing size shrinks the text to a dot at its start.
+    struct Far {
+        Case size;
+        bool vanishing;
+    };
+    for (const Far& f : {Far{{INT_MAX, 1, INT_MAX, 1}, false}, Far{{1, INT_MAX, 1, INT_MAX}, true},
+                         Far{{30000, 7, 1, 1}, false}}) {
+        const Case& c = f.size;
+        SCOPED_TRACE(::testing::Message() << c.mx << "/" << c.dx << " " << c.my << "/" << c.dy);
+        screen().clear(kBackground);
+        setcolor(3);
         setusercharsize(c.mx, c.dx, c.my, c.dy);
         outtextxy(INT_MAX - 10, 100, "Close  Alt+F4");
+        EXPECT_EQ(ink_box(3).count, 0) << "text that starts right of the screen";
         outtextxy(-1000000, INT_MIN, "Close  Alt+F4");
         outtextxy(10, 10, "Close  Alt+F4");
+        const Box ink = ink_box(3);
+        EXPECT_EQ(ink.count + ink_box(kBackground).count, kScreenWidth * kScreenHeight) << "only the text's colour";
+        if (f.vanishing) {
+            EXPECT_GT(ink.count, 0) << "the text at (10, 10) shows";
+            EXPECT_LE(ink.right, 11);
+            EXPECT_LE(ink.bottom, 11);
+        }
     }
 }
 

@@ -44,7 +44,7 @@ protected:
         std::vector<std::pair<int, int>> at;
         for (int y = 0; y < kScreenHeight; ++y)
             for (int x = 0; x < kScreenWidth; ++x)
-                if (frame[std::size_t(y * kPitch + x)] != xrgb_of(platform::screen().at(x, y))) at.push_back({x, y});
+                if (frame[std::size_t(y) * kPitch + x] != xrgb_of(platform::screen().at(x, y))) at.push_back({x, y});
         return at;
     }
 };

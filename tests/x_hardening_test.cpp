@@ -2,6 +2,7 @@
 // depth, a main thread that cannot read its events, a trace file that
 // cannot be written.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,8 +131,12 @@ TEST_F(XQuit, SigtermEndsTheProgramWhileItsMainThreadIsBlocked) {
         program->xdotool(moves);
     }
     ASSERT_EQ(main_thread_syscall(program->pid()), kWrite) << "the main thread is blocked writing the trace";
-    std::this_thread::sleep_for(100ms);
-    ASSERT_EQ(main_thread_syscall(program->pid()), kWrite) << "and stays so";
+    // Blocked for good, not caught in passing: nobody reads the pipe, and it
+    // has no room left for a trace line (a word and a time stamp, far less
+    // than 64 bytes), which a pipe takes whole or not at all.
+    int queued = 0;
+    ASSERT_EQ(ioctl(reader, FIONREAD, &queued), 0);
+    EXPECT_LT(fcntl(reader, F_GETPIPE_SZ) - queued, 64) << "the trace's pipe is full";
 
     kill(program->pid(), SIGTERM);
     EXPECT_EQ(program->wait_exit(kGuard), 0);

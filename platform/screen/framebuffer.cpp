@@ -86,7 +86,7 @@ void Framebuffer::fill(int left, int top, int right, int bottom, std::uint8_t co
     bottom = std::min(bottom, kScreenHeight - 1);
     if (left > right || top > bottom) return;
     for (int y = top; y <= bottom; ++y)
-        std::memset(&pixels_[y][left], colour_index(colour), static_cast<std::size_t>(right - left + 1));
+        std::memset(&pixels_[y][left], colour_index(colour), static_cast<std::size_t>(right - left) + 1);
     note_write({left, top, right + 1, bottom + 1});
 }
 

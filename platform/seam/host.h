@@ -44,13 +44,6 @@ void set_host(Host* host);
 // benchmarks put their own fake in charge instead.
 Host* make_default_host();
 
-// The hosts, each in its folder under platform/hosts/. A script that cannot
-// be read or parsed ends the run with status 2 (`script:LINE: what is
-// wrong` on standard error).
-Host* make_headless_host(const std::string& script_path);  // headless/
-Host* make_window_host();   // sdl/
-Host* make_browser_host();  // web/
-
 // ---- graphics up or not ----
 // initgraph reports true here once the host has opened, closegraph false:
 // getch reads the keyboard buffer while graphics is up, the terminal before

@@ -27,6 +27,15 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 
 namespace platform {
 
+// The hosts, each made in its folder under platform/hosts/: a new host
+// adds its line here and its choice in make_default_host(). A script that
+// cannot be read or parsed ends the run with status 2 (`script:LINE: what
+// is wrong` on standard error).
+Host* make_headless_host(const std::string& script_path);  // headless/
+Host* make_browser_host();                                 // web/
+// The desktop window (sdl/, loaded as a module): below.
+Host* make_window_host();
+
 #ifndef __EMSCRIPTEN__
 namespace {
 
