@@ -124,6 +124,14 @@ protected:
 using XWindow = XFixture<::testing::Test>;
 using XWindowAtScale = XFixture<::testing::TestWithParam<int>>;
 
+// A fixture on an X screen of Width x Height instead.
+template <typename Fixture, int Width, int Height>
+class OnDesktopOf : public Fixture {
+protected:
+    int desktop_width() const override { return Width; }
+    int desktop_height() const override { return Height; }
+};
+
 // ---- places and pixels of the program that several X tests use ----
 namespace places {
 using testing_program::PixelCheck;

@@ -259,11 +259,7 @@ TEST_F(XOpenbox, ArrowShowsWhenThePointerRestsOverTheOpeningWindow) {
 // A desktop where scale 2 fits only without the window manager's frame (a
 // title bar of 20 rows): the default is the largest scale that fits with
 // it, the whole frame on the screen.
-class XOpenboxLowDesktop : public XOpenbox {
-protected:
-    int desktop_width() const override { return 1400; }
-    int desktop_height() const override { return 975; }
-};
+using XOpenboxLowDesktop = OnDesktopOf<XOpenbox, 1400, 975>;
 
 TEST_F(XOpenboxLowDesktop, DefaultScaleFitsTheDesktopWithTheFrame) {
     start_program(0);

@@ -282,11 +282,7 @@ TEST_F(XWindow, PrintScreenSavesTheScreenAsSnapDoes) {
 // window fits it, the whole picture in it scaled down (every screen pixel
 // that is shown at all has its own colour, nearest neighbour), and a notice
 // says it is not pixel-exact.
-class XTinyDesktop : public XWindow {
-protected:
-    int desktop_width() const override { return 320; }
-    int desktop_height() const override { return 200; }
-};
+using XTinyDesktop = OnDesktopOf<XWindow, 320, 200>;
 
 TEST_F(XTinyDesktop, WindowFitsTheDesktopWithTheWholePictureScaledDown) {
     start_program(0);
