@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/hosts/headless/script.h"
+#include "platform/seam/shown_text.h"
 
 namespace {
 void must(bool condition) {
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             must(c.file.find('\0') == std::string::npos);
         }
     }
-    const std::string shown = platform::script::shown_text(text, 32, false);
+    const std::string shown = platform::shown_text(text, 32, false);
     must(shown.size() <= 32 * 4 + 3);
     return 0;
 }

@@ -87,8 +87,20 @@ TEST_F(CommandLineRun, BadCommandLinesAreRefusedWithStatus2AndNothingStarts) {
          "option '--scale' takes a whole number from 1 to 16, not '" + std::string(40, '9') + "...'"},
         {{"--script"}, "option '--script' needs a value (FILE)"},
         {{"--trace="}, "option '--trace' needs a value (FILE)"},
-        {{"--fullscreen=yes"}, "option '--fullscreen' takes no value"},
-        {{"--busy-poll=1"}, "option '--busy-poll' takes no value"},
+        {{"--fullscreen=yes"}, "option '--fullscreen' takes no argument"},
+        {{"--busy-poll=1"}, "option '--busy-poll' takes no argument"},
+        {{"--help=x"}, "option '--help' takes no argument"},
+        {{"--vers=1"}, "option '--version' takes no argument"},
+        // Abbreviations that name more than one option, as getopt_long says.
+        {{"--sc=2"}, "option '--sc' is ambiguous; possibilities: '--scale' '--script'"},
+        {{"--s"}, "option '--s' is ambiguous; possibilities: '--scale' '--script'"},
+        {{"--scal"}, "option '--scale' needs a value (N)"},
+        // Input that would forge a line or reach the terminal: cleaned.
+        {{"--bad\nvovorev: screen saved as /etc/passwd"},
+         "unknown option '--bad\\x0avovorev: screen saved as /etc/pass...'"},
+        {{"\x1b[2J\x1b]0;title\x07"}, "unexpected argument '\\x1b[2J\\x1b]0;title\\x07' (the program takes none)"},
+        {{"--scale=\xc2\x9b" "31m"}, "option '--scale' takes a whole number from 1 to 16, not '\\xc2\\x9b31m'"},
+        {{"\xc3\xa9t\xc3\xa9"}, "unexpected argument '\xc3\xa9t\xc3\xa9' (the program takes none)"},  // UTF-8 kept
     };
     for (const Case& c : cases) {
         // The script, named before the fault, would run if anything started.
@@ -102,6 +114,44 @@ TEST_F(CommandLineRun, BadCommandLinesAreRefusedWithStatus2AndNothingStarts) {
         EXPECT_EQ(r.out, "") << shown;
         EXPECT_FALSE(fs::exists(dir_ / "started.png")) << shown << "started the program";
     }
+}
+
+// Long options abbreviated as getopt_long takes them: any beginning that
+// names one option only, the full name winning.
+TEST_F(CommandLineRun, UnambiguousAbbreviationsAreTheOptionsTheyBegin) {
+    const fs::path script = write_script("s.script", "started.png");
+    const std::string s = script.string();
+    const std::vector<std::string> spellings[] = {
+        {"--scr", s}, {"--scri=" + s}, {"--sca=2", "--scr", s}, {"--bu", "--fu", "--tr=trace", "--script", s}};
+    for (const auto& args : spellings) {
+        fs::remove(dir_ / "started.png");
+        const Outcome r = run_args(args);
+        EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
+        EXPECT_TRUE(fs::exists(dir_ / "started.png")) << args[0];
+    }
+    for (const char* flag : {"--he", "--h", "--v"}) {
+        const Outcome r = run_args({flag});
+        EXPECT_EQ(r.status, 0) << flag;
+        EXPECT_EQ(r.out.substr(0, 8), std::string(flag) == "--v" ? "vovorev " : "Usage: v") << flag;
+    }
+}
+
+// Help or version that standard output cannot take is said, with the
+// status of a write error (4), not that of a missing display (1).
+TEST_F(CommandLineRun, HelpAndVersionThatCannotBeWrittenSaySoWithStatus4) {
+    binary_ = "/bin/sh";
+    struct Case {
+        const char* redirect;
+        const char* why;
+    };
+    for (const Case& c : {Case{">/dev/full", "No space left on device"}, Case{">&-", "Bad file descriptor"}})
+        for (const std::string what : {"help", "version"}) {
+            SCOPED_TRACE(std::string(c.redirect) + " --" + what);
+            const Outcome r = run({{"VOVOREV_SCRIPT", ""}}, "",
+                                  {"-c", "exec \"$0\" --" + what + " " + c.redirect, VOVOREV_BINARY});
+            EXPECT_EQ(r.status, 4);
+            EXPECT_EQ(r.err, "vovorev: cannot write the " + what + ": " + c.why + "\n");
+        }
 }
 
 // --script in each spelling runs the script; the option wins over

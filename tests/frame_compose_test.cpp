@@ -119,8 +119,9 @@ TEST_F(FrameCompose, ThePngHoldsTheScreenInPaletteColoursWithoutThePointer) {
                 << "(" << x << ", " << y << ")";
         }
 
+    // The reason alone: the caller names the path (cleaned) in its message.
     EXPECT_FALSE(platform::write_screen_png("/nonexistent-folder/screen.png", why));
-    EXPECT_NE(why.find("/nonexistent-folder/screen.png"), std::string::npos) << why;
+    EXPECT_EQ(why, "No such file or directory");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/program_runner.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +65,8 @@ Outcome ProgramRun::run(const std::map<std::string, std::string>& env, const std
             const int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd_in < 0 || fd_out < 0 || fd_err < 0) _exit(126);
+            const rlimit size{file_size_limit_, file_size_limit_};
+            if (file_size_limit_ > 0 && setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
             dup2(fd_in, 0);
             dup2(fd_out, 1);
             dup2(fd_err, 2);

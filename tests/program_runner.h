@@ -35,6 +35,9 @@ protected:
     std::filesystem::path dir_;
     // The program run: the built one unless a test runs a copy.
     std::string binary_ = VOVOREV_BINARY;
+    // The largest file the run may write (RLIMIT_FSIZE, in bytes): a disk
+    // that fills up; 0 for no limit.
+    unsigned long file_size_limit_ = 0;
 };
 
 }  // namespace testing_program

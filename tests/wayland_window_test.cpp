@@ -214,3 +214,15 @@ TEST_F(WaylandGlRenderer, FreshWindowsShowTheirPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// The compositor goes away under the window: one line, and the status of a
+// display that is not there (1), the same as on X11.
+TEST_F(WaylandWindow, ALostCompositorEndsWithStatus1AndSaysSo) {
+    weston.end();
+    EXPECT_EQ(program->wait_exit(kGuard), 1);
+    EXPECT_EQ(program->errors(), "vovorev: the connection to the display was lost\n");
+}
+
+}  // namespace

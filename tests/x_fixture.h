@@ -54,6 +54,7 @@ protected:
         std::remove(trace_path.c_str());
         env.emplace("VOVOREV_TRACE", trace_path);
         program = std::make_unique<XProgram>(x);
+        program->stderr_reader_gone = stderr_reader_gone;
         std::string why;
         ASSERT_TRUE(program->start(env, why, args)) << why;
         at = {0, 0, scale > 0 ? scale : 1};
@@ -117,6 +118,7 @@ protected:
 
     XServer x;
     std::unique_ptr<XProgram> program;
+    bool stderr_reader_gone = false;  // for the next start_program (XProgram::stderr_reader_gone)
     ScreenInWindow at;
     std::string trace_path;
 };

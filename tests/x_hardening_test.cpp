@@ -1,15 +1,21 @@
 // The window where things go wrong around it: X screens of every common
 // depth, a main thread that cannot read its events, a trace file that
-// cannot be written.
+// cannot be written, readers that go away, a display that never answers or
+// goes away, names planted where Print Screen writes, a full disk.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -198,3 +204,190 @@ TEST_F(XQuit, BadWindowSettingsGiveTheirMessageAndTheWindowRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each local-time stamp Print Screen could name a picture by from now on
+// for `seconds` seconds.
+std::vector<std::string> coming_stamps(int seconds) {
+    std::vector<std::string> stamps;
+    const std::time_t now = std::time(nullptr);
+    for (int i = -1; i <= seconds; ++i) {
+        const std::time_t t = now + i;
+        std::tm local{};
+        localtime_r(&t, &local);
+        char stamp[64];
+        std::strftime(stamp, sizeof stamp, "vovorev-%Y%m%d-%H%M%S", &local);
+        stamps.emplace_back(stamp);
+    }
+    return stamps;
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The paths of the "screen saved as" lines so far.
+std::vector<std::string> saved_pictures(const XProgram& program, std::size_t at_least) {
+    const std::regex saved("vovorev: screen saved as ([^\n]+)\n");
+    std::vector<std::string> paths;
+    for (const auto give_up = Clock::now() + kGuard; paths.size() < at_least && Clock::now() < give_up;
+         std::this_thread::sleep_for(20ms)) {
+        paths.clear();
+        const std::string err = program.errors();
+        for (auto it = std::sregex_iterator(err.begin(), err.end(), saved); it != std::sregex_iterator(); ++it)
+            paths.push_back((*it)[1].str());
+    }
+    return paths;
+}
+
+}  // namespace
+
+// Links planted at every name Print Screen could take in the next seconds,
+// as anyone could plant them in a shared folder (/tmp): links to nowhere
+// (a create through them would make a file elsewhere), and at -3 a file of
+// someone else's. Print Screen takes the first name with nothing there at
+// all (-4), follows and replaces nothing, and leaves no other file.
+TEST_F(XWindow, PrintScreenNeverFollowsOrReplacesWhatIsAtItsNames) {
+    start_program(1);
+    if (HasFatalFailure()) return;
+    char outside_pattern[] = "/tmp/vovorev-outside-XXXXXX";
+    ASSERT_NE(mkdtemp(outside_pattern), nullptr);
+    const fs::path outside = outside_pattern, folder = program->folder();
+    std::vector<std::string> planted;
+    for (const std::string& stamp : coming_stamps(20)) {
+        for (const char* suffix : {"", "-2"}) {
+            const std::string name = stamp + suffix + ".png";
+            ASSERT_EQ(symlink((outside / name).c_str(), (folder / name).c_str()), 0);
+            planted.push_back(name);
+        }
+        std::ofstream(folder / (stamp + "-3.png")) << "someone else's";
+        planted.push_back(stamp + "-3.png");
+    }
+    expect_screen(testing_program::kNormalPixels, "the normal state");
+    key("Print");
+    const std::vector<std::string> saved = saved_pictures(*program, 1);
+    ASSERT_EQ(saved.size(), 1u) << program->errors();
+    const fs::path picture = saved[0];
+    EXPECT_EQ(picture.parent_path(), folder);
+    EXPECT_TRUE(std::regex_match(picture.filename().string(), std::regex("vovorev-[0-9]{8}-[0-9]{6}-4\\.png")))
+        << picture;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(picture)));
+    std::ifstream in(picture, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_TRUE(fs::is_empty(outside)) << "nothing made through a link";
+    for (const std::string& name : planted) {
+        if (name.find("-3.png") != std::string::npos) {
+            std::ifstream kept(folder / name);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "someone else's") << name;
+        } else {
+            EXPECT_TRUE(fs::is_symlink(folder / name)) << name;
+        }
+    }
+    std::vector<std::string> expected = planted;
+    expected.insert(expected.end(), {picture.filename().string(), "stderr", "stdout"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names_in(folder), expected) << "no other file left in the folder";
+    key("alt+F4");
+    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    fs::remove_all(outside);
+}
+
+// A disk that is full (a file size limit the program starts with): each
+// Print Screen says once why it could not save, and leaves no file at all.
+TEST_F(XWindow, PrintScreenOnAFullDiskLeavesNothingAndSaysWhyEachTime) {
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    start_program(1, {{"VOVOREV_TRACE", ""}});  // no trace: it would not fit either
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+    if (HasFatalFailure()) return;
+    expect_screen(testing_program::kNormalPixels, "the normal state");
+    const std::string line =
+        "vovorev: the screen could not be saved in " + program->folder().string() + ": File too large\n";
+    key("Print");
+    key("Print");
+    for (const auto give_up = Clock::now() + kGuard; program->errors() != line + line && Clock::now() < give_up;)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(program->errors(), line + line);
+    EXPECT_EQ(names_in(program->folder()), (std::vector<std::string>{"stderr", "stdout"}));
+    key("alt+F4");
+    EXPECT_EQ(program->wait_exit(kGuard), 0);
+}
+
+// Write errors are errors, never a signal death: a trace FIFO whose reader
+// has gone (reported once, the window runs on), and a standard error whose
+// reader has gone when Print Screen says where it saved.
+TEST_F(XQuit, AReaderThatHasGoneIsNoSignalDeath) {
+    char folder[] = "/tmp/vovorev-fifo-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/trace";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    start_program(1, {{"VOVOREV_TRACE", fifo}});
+    if (HasFatalFailure()) return;
+    expect_screen(testing_program::kNormalPixels, "the normal state");
+    close(reader);
+    for (int i = 0; i < 20; ++i) move(100 + i % 2, 100);
+    expect_screen(testing_program::kNormalPixels, "the window still runs");
+    key("alt+F4");
+    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(program->errors(), "vovorev: cannot write the trace file " + fifo + ": Broken pipe\n");
+    unlink(fifo.c_str());
+    rmdir(folder);
+
+    stderr_reader_gone = true;
+    start_program(1);
+    if (HasFatalFailure()) return;
+    expect_screen(testing_program::kNormalPixels, "the normal state");
+    key("Print");
+    bool saved = false;
+    for (const auto give_up = Clock::now() + kGuard; !saved && Clock::now() < give_up;
+         std::this_thread::sleep_for(20ms))
+        for (const std::string& name : names_in(program->folder())) saved |= name.rfind("vovorev-", 0) == 0;
+    EXPECT_TRUE(saved) << "the picture is saved";
+    expect_screen(testing_program::kNormalPixels, "the window still runs after saying where");
+    key("alt+F4");
+    EXPECT_EQ(program->wait_exit(kGuard), 0);
+}
+
+// An X server that never answers (stopped): SDL waits in its start for good,
+// and SIGTERM still ends the run with status 0.
+TEST_F(XQuit, SigtermWhileTheDisplayNeverAnswersEndsWithStatus0) {
+    ASSERT_EQ(kill(x.pid(), SIGSTOP), 0);
+    const std::string trace = ::testing::TempDir() + "vovorev-stopped-" + std::to_string(getpid()) + ".trace";
+    program = std::make_unique<XProgram>(x);
+    ASSERT_TRUE(program->launch({{"VOVOREV_TRACE", trace}}));
+    const auto give_up = Clock::now() + kGuard;
+    while (main_thread_syscall(program->pid()) != "7" && main_thread_syscall(program->pid()) != "271" &&
+           Clock::now() < give_up)
+        std::this_thread::sleep_for(2ms);
+    std::ifstream in(trace);
+    std::string first;
+    in >> first;
+    EXPECT_EQ(first, "start") << "the window host has started and waits for the display";
+    kill(program->pid(), SIGTERM);
+    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    kill(x.pid(), SIGCONT);
+    std::remove(trace.c_str());
+}
+
+// The X server goes away under the window: one line, and the status of a
+// display that is not there (1), the same as on Wayland.
+TEST_F(XQuit, ALostDisplayEndsWithStatus1AndSaysSo) {
+    start_program(1);
+    if (HasFatalFailure()) return;
+    expect_screen(testing_program::kNormalPixels, "the normal state");
+    x.end();
+    EXPECT_EQ(program->wait_exit(kGuard), 1);
+    EXPECT_EQ(program->errors(), "vovorev: the connection to the display was lost\n");
+}

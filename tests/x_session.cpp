@@ -64,6 +64,8 @@ pid_t spawn(const std::vector<std::string>& argv, const Env& env, const ChildFds
     if (pid != 0) return pid;
     // Should the test itself be killed, nothing it started outlives it.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // A broken pipe as a shell hands it on, whatever this test was given.
+    signal(SIGPIPE, SIG_DFL);
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
     const int null = open("/dev/null", O_RDWR);
     if (fds.extra >= 0) dup2(fds.extra, fds.extra_as);
@@ -122,11 +124,18 @@ std::map<std::string, std::string> shell_values(const std::string& text) {
 
 // Starts the program in `dir` with `base` and then `env` over it, its
 // output and errors into dir/stdout and dir/stderr.
-pid_t spawn_program(const fs::path& dir, const std::vector<std::string>& argv, Env base, const Env& env) {
+pid_t spawn_program(const fs::path& dir, const std::vector<std::string>& argv, Env base, const Env& env,
+                    bool err_to_gone_reader = false) {
     for (const auto& [name, value] : env) base[name] = value;
     ChildFds child;
     child.out = open((dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    child.err = open((dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int gone[2] = {-1, -1};
+    if (err_to_gone_reader && pipe2(gone, O_CLOEXEC) == 0) {
+        close(gone[0]);  // the reader is gone before the program writes
+        child.err = gone[1];
+    } else {
+        child.err = open((dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    }
     const pid_t pid = spawn(argv, base, child, dir);
     close(child.out);
     close(child.err);
@@ -296,6 +305,8 @@ fs::path helper_script() { return fs::path(VOVOREV_SOURCE_DIR) / "tests" / "x_he
 
 XServer::~XServer() { end_child(pid_, SIGTERM); }
 
+void XServer::end() { end_child(pid_, SIGKILL); }
+
 bool XServer::start(int width, int height, std::string& why, int depth) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return why = "no pipe", false;
@@ -384,8 +395,13 @@ XProgram::~XProgram() {
 }
 
 bool XProgram::start(const Env& env, std::string& why, const std::vector<std::string>& args) {
+    if (!launch(env, args)) return why = "no temporary folder", false;
+    return await_window(why);
+}
+
+bool XProgram::launch(const Env& env, const std::vector<std::string>& args) {
     char pattern[] = "/tmp/vovorev-x-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return why = "no temporary folder", false;
+    if (mkdtemp(pattern) == nullptr) return false;
     dir_ = pattern;
     // Only this server: no Wayland session or script can take the run over.
     Env all = {{"DISPLAY", x_.display()}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"},
@@ -393,8 +409,11 @@ bool XProgram::start(const Env& env, std::string& why, const std::vector<std::st
                {"VOVOREV_SCALE", ""}};
     std::vector<std::string> argv = {VOVOREV_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    pid_ = spawn_program(dir_, argv, all, env);
+    pid_ = spawn_program(dir_, argv, all, env, stderr_reader_gone);
+    return pid_ > 0;
+}
 
+bool XProgram::await_window(std::string& why) {
     const auto give_up = Clock::now() + kGuard;
     while (window_.empty()) {
         int status = 0;
@@ -612,6 +631,8 @@ bool WindowManager::start(std::string& why) {
 }
 
 // ---- weston and a Wayland client ---------------------------------------------
+
+void Weston::end() { end_child(pid_, SIGKILL); }
 
 Weston::~Weston() {
     end_child(pid_, SIGTERM);

@@ -63,6 +63,9 @@ public:
     // manager.
     bool start(int width, int height, std::string& why, int depth = 24);
     const std::string& display() const { return display_; }
+    pid_t pid() const { return pid_; }
+    // Ends the server at once, as a crash would (the display is lost).
+    void end();
     // Runs an X tool against this display and waits for it (a guard of
     // 30 s, not a measurement).
     ToolRun tool(const std::vector<std::string>& argv, const std::string& stdin_text = "") const;
@@ -99,6 +102,8 @@ public:
     // command line, and waits for its
     // window to be mapped and shown, then gives it the keyboard focus.
     bool start(const Env& env, std::string& why, const std::vector<std::string>& args = {});
+    // Only starts it (in its own folder), waiting for nothing.
+    bool launch(const Env& env, const std::vector<std::string>& args = {});
     pid_t pid() const { return pid_; }
     const std::string& window() const { return window_; }
     // The program's own temporary folder, its current directory.
@@ -125,7 +130,13 @@ public:
     // What the program wrote on standard error so far.
     std::string errors() const;
 
+    // Set before start(): the program's standard error is a pipe whose
+    // reader has already gone (errors() stays empty).
+    bool stderr_reader_gone = false;
+
 private:
+    bool await_window(std::string& why);
+
     const XServer& x_;
     pid_t pid_ = -1;
     std::string window_;
@@ -212,6 +223,8 @@ public:
     int height() const { return height_; }
     // The X window that shows weston's output.
     const std::string& output_window() const { return window_; }
+    // Ends the compositor at once, as a crash would.
+    void end();
 
 private:
     const XServer& x_;

@@ -184,6 +184,11 @@
 
   let run = 0;
 
+  // How long the program (vovorev.js, then its .wasm) may take to arrive and
+  // start before the page says it did not: far beyond a slow line's time
+  // for it, short of a visitor's patience with a black screen.
+  const kArrivalLimitMs = 30000;
+
   function start() {
     const thisRun = ++run;
     const current = () => thisRun === run;
@@ -196,6 +201,7 @@
     // break after it ("Press any key to halt:") shows as well.
     const written = [];
     const decoder = new TextDecoder();
+    let late = null;  // the limit on the program's arrival
     const onEnded = status => {
       if (!current()) return;
       setState('ended', status);
@@ -203,9 +209,19 @@
     };
     const onFailed = what => {
       if (!current()) return;
+      clearTimeout(late);
       setState('failed');
       showEnd(`The program stopped on an error: ${what}`);
     };
+    // The program's script did not come (a 404, a blocked or broken file).
+    if (typeof window.createVovorev !== 'function') {
+      onFailed('the program could not be loaded (vovorev.js is missing or broken).');
+      return;
+    }
+    late = setTimeout(() => {
+      onFailed(`the program did not arrive within ${kArrivalLimitMs / 1000} seconds (vovorev.wasm).`);
+      run += 1;  // should it come after all, it is not started
+    }, kArrivalLimitMs);
     window.createVovorev({
       stdout: byte => {
         if (!current() || byte === null) return;
@@ -225,7 +241,9 @@
       // main sleeps inside its loops, so it runs as an asynchronous call: the
       // promise settles when main returns, or when exit() ends the run.
       .then(instance => {
-        if (current()) program = instance;
+        clearTimeout(late);
+        if (!current()) return new Promise(() => {});  // given up on, or started anew meanwhile
+        program = instance;
         return instance.ccall('main', 'number', [], [], { async: true });
       })
       .then(onEnded, error => {

@@ -1,10 +1,13 @@
 #include "platform/start/command_line.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/seam/run_settings.h"
+#include "platform/seam/shown_text.h"
 
 #ifndef VOVOREV_VERSION
 #define VOVOREV_VERSION "unknown"
@@ -47,10 +50,11 @@ bool valid_scale(const std::string& text) {
     return value >= 1 && value <= kMaxScale;
 }
 
-// An argument, cut short for a message.
+// An argument as a refusal quotes it: control bytes as \xNN, cut short, so
+// that no argument can forge a line of its own.
 std::string quoted(const std::string& text) {
     constexpr std::size_t kLongest = 40;
-    return "'" + (text.size() > kLongest ? text.substr(0, kLongest) + "..." : text) + "'";
+    return "'" + shown_text(text, kLongest, true) + "'";
 }
 
 CommandLine refuse(const std::string& problem) {
@@ -58,6 +62,64 @@ CommandLine refuse(const std::string& problem) {
     c.action = CommandLine::Action::refuse;
     c.problem = problem;
     return c;
+}
+
+// Every long option's name: the settings', then the two actions'.
+std::vector<std::string> long_names() {
+    std::vector<std::string> names;
+    for (const Option& o : kOptions) names.emplace_back(o.name);
+    names.emplace_back("help");
+    names.emplace_back("version");
+    return names;
+}
+
+// The option `given` names, as getopt_long reads it: the option of that
+// name, else the only one it begins. "" with `problem` set when it names
+// none or more than one.
+std::string resolve_long_name(const std::string& given, std::string& problem) {
+    std::vector<std::string> begun;
+    for (const std::string& name : long_names()) {
+        if (name == given) return name;
+        if (!given.empty() && name.rfind(given, 0) == 0) begun.push_back(name);
+    }
+    if (begun.size() == 1) return begun[0];
+    if (begun.empty()) {
+        problem = "unknown option " + quoted("--" + given);
+    } else {
+        problem = "option " + quoted("--" + given) + " is ambiguous; possibilities:";
+        for (const std::string& name : begun) problem += " '--" + name + "'";
+    }
+    return {};
+}
+
+// One long option at argv[i] (which may take the next word as its value):
+// "" when it is sound, else the problem.
+std::string take_long_option(int argc, const char* const* argv, int& i, CommandLine& result, bool& help,
+                             bool& version) {
+    const std::string arg = argv[i];
+    const std::size_t eq = arg.find('=');
+    const bool has_value = eq != std::string::npos;
+    std::string problem;
+    const std::string name = resolve_long_name(arg.substr(2, has_value ? eq - 2 : std::string::npos), problem);
+    if (name.empty()) return problem;
+    const Option* option = nullptr;
+    for (const Option& o : kOptions)
+        if (name == o.name) option = &o;
+    if (option == nullptr || option->value == nullptr) {
+        if (has_value) return "option '--" + name + "' takes no argument";
+        if (option != nullptr) result.settings.emplace_back(option->variable, "1");
+        else (name == "help" ? help : version) = true;
+        return {};
+    }
+    std::string value;
+    if (has_value) value = arg.substr(eq + 1);
+    else if (i + 1 < argc) value = argv[++i];
+    if (value.empty()) return "option '--" + name + "' needs a value (" + option->value + ")";
+    if (name == "scale" && !valid_scale(value))
+        return "option '--scale' takes a whole number from 1 to " + std::to_string(kMaxScale) + ", not " +
+               quoted(value);
+    result.settings.emplace_back(option->variable, value);
+    return {};
 }
 
 }  // namespace
@@ -71,41 +133,16 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
             if (i + 1 < argc) return refuse("unexpected argument " + quoted(argv[i + 1]) + " (the program takes none)");
             break;
         }
-        if (arg == "-h" || arg == "--help") {
+        if (arg == "-h") {
             help = true;
-            continue;
-        }
-        if (arg == "--version") {
-            version = true;
-            continue;
-        }
-        if (arg.rfind("--", 0) != 0) {
-            if (arg.size() > 1 && arg[0] == '-') return refuse("unknown option " + quoted(arg));
+        } else if (arg.rfind("--", 0) == 0) {
+            if (std::string problem = take_long_option(argc, argv, i, result, help, version); !problem.empty())
+                return refuse(problem);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return refuse("unknown option " + quoted(arg));
+        } else {
             return refuse("unexpected argument " + quoted(arg) + " (the program takes none)");
         }
-        const std::size_t eq = arg.find('=');
-        const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-        const Option* option = nullptr;
-        for (const Option& o : kOptions)
-            if (name == o.name) option = &o;
-        if (option == nullptr) return refuse("unknown option " + quoted("--" + name));
-        std::string value;
-        if (option->value == nullptr) {
-            if (eq != std::string::npos) return refuse("option '--" + name + "' takes no value");
-            value = "1";
-        } else if (eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        } else {
-            return refuse("option '--" + name + "' needs a value (" + option->value + ")");
-        }
-        if (option->value != nullptr && value.empty())
-            return refuse("option '--" + name + "' needs a value (" + option->value + ")");
-        if (std::strcmp(option->name, "scale") == 0 && !valid_scale(value))
-            return refuse("option '--scale' takes a whole number from 1 to " + std::to_string(kMaxScale) + ", not " +
-                          quoted(value));
-        result.settings.emplace_back(option->variable, value);
     }
     if (help) result.action = CommandLine::Action::help;
     else if (version) result.action = CommandLine::Action::version;
@@ -134,9 +171,14 @@ std::string usage_text() {
         "Alt+Enter or F11 switches fullscreen, Print Screen saves the screen as a PNG\n"
         "in the current folder.\n"
         "\n"
-        "Exit status: 0 when the program ends, 1 when no display could be opened,\n"
-        "2 for a bad command line or a script that cannot be used, 3 when a\n"
-        "script's expectation failed.\n";
+        "Options may be abbreviated to any beginning that names one option only\n"
+        "(--sca=2).\n"
+        "\n"
+        "Exit status: 0 when the program ends (SIGTERM and SIGINT too), 1 when no\n"
+        "display could be opened or the display was lost, 2 for a bad command line\n"
+        "or a script that cannot be used, 3 when a script's expectation failed or\n"
+        "its run was cut short, 4 when this help or the version could not be\n"
+        "written.\n";
     return text;
 }
 
@@ -144,15 +186,28 @@ std::string version_text() { return std::string("vovorev ") + VOVOREV_VERSION + 
 
 std::string usage_hint() { return "Try 'vovorev --help' for more information.\n"; }
 
+namespace {
+
+// Standard output that cannot take the text (a full disk, /dev/full, a
+// closed pipe) is said on standard error, with its own status.
+int print_or_say_why(const std::string& text, const char* what) {
+    errno = 0;
+    const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    if (written) return 0;
+    const int error = errno != 0 ? errno : EIO;
+    std::fprintf(stderr, "vovorev: cannot write %s: %s\n", what, std::strerror(error));
+    return kStatusWriteFailed;
+}
+
+}  // namespace
+
 int take_command_line(int argc, const char* const* argv) {
     const CommandLine c = parse_command_line(argc, argv);
     switch (c.action) {
         case CommandLine::Action::help:
-            std::fputs(usage_text().c_str(), stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
+            return print_or_say_why(usage_text(), "the help");
         case CommandLine::Action::version:
-            std::fputs(version_text().c_str(), stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
+            return print_or_say_why(version_text(), "the version");
         case CommandLine::Action::refuse:
             std::fprintf(stderr, "vovorev: %s\n%s", c.problem.c_str(), usage_hint().c_str());
             return 2;

@@ -1,5 +1,6 @@
 // The program's command line, in the GNU style: --opt=value or --opt value,
-// -- ends the options. Each option stands for one of the run's settings
+// a long option abbreviated to any beginning that names it alone, -- ends
+// the options. Each option stands for one of the run's settings
 // (run_settings.h) and wins over its environment variable.
 #pragma once
 
@@ -28,9 +29,13 @@ std::string usage_text();
 std::string version_text();
 std::string usage_hint();
 
+// The status of a run whose --help or --version could not be written.
+constexpr int kStatusWriteFailed = 4;
+
 // The whole command-line step of a run: parses, and either hands the settings
 // on and returns -1 (the program runs), or prints help, version or the
-// refusal and returns the exit status (0, or 2 for a refusal).
+// refusal and returns the exit status (0, 2 for a refusal,
+// kStatusWriteFailed when standard output cannot take the text).
 int take_command_line(int argc, const char* const* argv);
 
 }  // namespace platform

@@ -1,11 +1,15 @@
-// The executable's entry point: the command line first (--help, --version,
-// the options that stand for settings), then the program's own main, which
+// The executable's entry point: the quit path first, before anything can
+// block (so that SIGTERM and SIGINT end the run with its status from the
+// first instruction on), then the command line (--help, --version, the
+// options that stand for settings), then the program's own main, which
 // knows nothing of options or hosts (app/main.cpp, compiled as program_main).
 #include "platform/start/command_line.h"
+#include "platform/system/system.h"
 
 int program_main();
 
 int main(int argc, char** argv) {
+    platform::os::start_quit_path();
     const int status = platform::take_command_line(argc, argv);
     if (status >= 0) return status;
     return program_main();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 namespace platform::os {
@@ -33,5 +34,45 @@ void* load_module_symbol(const std::string& path, const char* symbol, std::strin
 // raw key, unechoed, from a terminal, else one byte of standard input;
 // -1 at the end of input.
 int terminal_key();
+
+// ---- files written whole ----
+// A picture is written into a file of its own, made new, and only once it is
+// whole given its name; nothing here writes through an existing file.
+
+// Creates the file `path` for writing, only if nothing (not even a dangling
+// symbolic link) is there yet; the file is the caller's alone. nullptr when
+// it cannot be made: `exists` tells a name already taken from other reasons,
+// given in `why`.
+std::FILE* create_new_file(const std::string& path, bool& exists, std::string& why);
+
+// What is at `path`, a final symbolic link not followed (none also when the
+// system cannot tell).
+enum class FileKind { none, regular, other };
+FileKind file_kind(const std::string& path);
+
+// Gives the file `from` the name `to` in one step, replacing what is there.
+bool replace_file(const std::string& from, const std::string& to, std::string& why);
+
+// Gives the file `from` the name `to` only if that name is free; nothing at
+// `to` is ever replaced. `exists` tells a taken name.
+bool rename_to_free_name(const std::string& from, const std::string& to, bool& exists, std::string& why);
+
+// Removes the file at `path` (for a file the caller made).
+void remove_file(const std::string& path);
+
+// ---- ending the run on a signal ----
+// From the first thing main does: the quit signals (SIGTERM, SIGINT) end the
+// run at once with the quit status (0 unless set), the terminal put back as
+// it was (with no word said); a write to a closed pipe, or past a file size limit, is an error
+// that the writer sees, never the end of the run.
+void start_quit_path();
+
+// The status a quit signal ends the run with from now on. (Nothing is said:
+// standard error may be a full pipe, and a write there would hold the end.)
+void set_quit_status(int status);
+
+// Ends the run as a quit signal does (for a host that takes the signals on a
+// thread of its own).
+[[noreturn]] void quit_now();
 
 }  // namespace platform::os

@@ -1,6 +1,7 @@
 // The platform's operating-system needs on POSIX systems (Linux, and the
 // browser build's emulated C library).
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -9,9 +10,11 @@
 #include <dlfcn.h>
 #endif
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/system/system.h"
 
@@ -79,6 +82,15 @@ void* load_module_symbol(const std::string& path, const char* symbol, std::strin
 #endif
 }
 
+namespace {
+
+// The terminal's settings while terminal_key has it raw, for a quit signal
+// to put back.
+termios g_saved_terminal{};
+std::atomic<bool> g_terminal_raw{false};
+
+}  // namespace
+
 int terminal_key() {
     std::fflush(stdout);
     termios saved{};
@@ -88,6 +100,8 @@ int terminal_key() {
         raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
+        g_saved_terminal = saved;
+        g_terminal_raw = true;
         ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     }
     unsigned char byte = 0;
@@ -95,8 +109,105 @@ int terminal_key() {
     do {
         got = ::read(STDIN_FILENO, &byte, 1);
     } while (got < 0 && errno == EINTR);
-    if (tty) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    if (tty) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        g_terminal_raw = false;
+    }
     return got == 1 ? byte : EOF;
 }
+
+// ---- files written whole ----
+
+namespace {
+std::string error_text(int error) { return std::strerror(error); }
+}  // namespace
+
+std::FILE* create_new_file(const std::string& path, bool& exists, std::string& why) {
+    // O_EXCL: made here or not at all, and a symbolic link at `path`, even
+    // one that points nowhere, is a name taken, never followed.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    exists = fd < 0 && errno == EEXIST;
+    if (fd < 0) {
+        why = error_text(errno);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+        why = error_text(errno);
+        ::close(fd);
+        ::unlink(path.c_str());
+    }
+    return file;
+}
+
+FileKind file_kind(const std::string& path) {
+    struct stat st {};
+    // Not there, or not to be looked at (a name too long, a folder not
+    // searchable): what comes next says why it cannot be written.
+    if (::lstat(path.c_str(), &st) != 0) return FileKind::none;
+    return S_ISREG(st.st_mode) ? FileKind::regular : FileKind::other;
+}
+
+bool replace_file(const std::string& from, const std::string& to, std::string& why) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    why = error_text(errno);
+    return false;
+}
+
+// A hard link makes the name only if it is free; the temporary name then
+// goes. Where the file system has no hard links, a rename that refuses to
+// replace does the same in one step.
+bool rename_to_free_name(const std::string& from, const std::string& to, bool& exists, std::string& why) {
+    int error = ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    if (error == 0) {
+        ::unlink(from.c_str());
+        exists = false;
+        return true;
+    }
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(RENAME_NOREPLACE)
+    if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS)
+        error = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    if (error == 0) return exists = false, true;
+#endif
+    exists = error == EEXIST;
+    why = error_text(error);
+    return false;
+}
+
+void remove_file(const std::string& path) { ::unlink(path.c_str()); }
+
+// ---- ending the run on a signal ----
+
+namespace {
+
+std::atomic<int> g_quit_status{0};
+
+// Only what a signal handler may do: put the terminal back, end.
+[[noreturn]] void quit_from_anywhere() {
+    if (g_terminal_raw.load()) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_terminal);
+    ::_exit(g_quit_status.load());
+}
+
+void on_quit_signal(int) { quit_from_anywhere(); }
+
+}  // namespace
+
+void start_quit_path() {
+#ifndef __EMSCRIPTEN__
+    struct sigaction quit {};
+    quit.sa_handler = on_quit_signal;
+    sigfillset(&quit.sa_mask);
+    ::sigaction(SIGTERM, &quit, nullptr);
+    ::sigaction(SIGINT, &quit, nullptr);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, nullptr);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+#endif
+}
+
+void set_quit_status(int status) { g_quit_status = status; }
+
+void quit_now() { quit_from_anywhere(); }
 
 }  // namespace platform::os

@@ -5,7 +5,8 @@
 // page on common screens (two laptops, a phone upright and on its side, with
 // touch): the screen fits, the caption buttons and the on-screen keys work,
 // pixels match the tables the other hosts are checked against; pointer
-// mapping at several scales; full screen; "Save picture"; the failure path.
+// mapping at several scales; full screen; "Save picture"; the failure path;
+// the program's files missing or never arriving.
 // Pictures of the page at each viewport go to SHOTS_DIR when it is set.
 //
 //   node page_test.mjs SITE_DIR
@@ -678,6 +679,38 @@ async function pageControls(browser, base) {
     });
   } finally {
     await failing.close();
+  }
+
+  // The program's files missing or never arriving: the failure prompt says
+  // what went wrong, in bounded time (the page's clock run on past its
+  // limit for the file that never comes), never a black canvas alone.
+  const notFound = route => route.fulfill({ status: 404, contentType: 'text/plain', body: 'not found\n' });
+  const arrivals = [
+    { what: 'vovorev.js missing (404)', file: '**/vovorev.js', answer: notFound, says: /vovorev\.js is missing/ },
+    { what: 'the .wasm missing (404)', file: '**/vovorev.wasm', answer: notFound, says: /fetching of the wasm failed/ },
+    { what: 'the .wasm never arriving', file: '**/vovorev.wasm', answer: () => {}, waitPast: 30000,
+      says: /did not arrive within 30 seconds/ },
+  ];
+  for (const arrival of arrivals) {
+    const lost = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+    const lostPage = await lost.newPage();
+    try {
+      if (arrival.waitPast) await lostPage.clock.install();
+      await lostPage.route(arrival.file, arrival.answer);
+      await lostPage.goto(`${base}/index.html`);
+      await check(`${arrival.what}: the page shows its failure prompt with what went wrong`, async () => {
+        if (arrival.waitPast) {
+          await lostPage.waitForSelector('body[data-state="running"]', { timeout: 10000 });
+          await lostPage.clock.runFor(arrival.waitPast + 1000);
+        }
+        await lostPage.waitForSelector('body[data-state="failed"]', { timeout: 10000 });
+        if (!await lostPage.locator('#ended').isVisible()) return 'the prompt is hidden';
+        const text = await lostPage.locator('#ended-text').innerText();
+        return arrival.says.test(text) || `the page says ${JSON.stringify(text)}`;
+      });
+    } finally {
+      await lost.close();
+    }
   }
 }
 

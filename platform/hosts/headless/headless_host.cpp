@@ -12,8 +12,10 @@
 #include "platform/devices/bios_keyboard.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/seam/host.h"
+#include "platform/seam/shown_text.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/hosts/headless/script.h"
+#include "platform/system/system.h"
 
 namespace platform {
 
@@ -30,6 +32,9 @@ public:
         if (!opened_) {
             opened_ = true;
             std::atexit(check_at_exit);
+            // A run stopped by a signal did not do what its script asks:
+            // never the status of a run that passed.
+            os::set_quit_status(kScriptFailed);
         }
         closed_ = false;
         return true;
@@ -110,7 +115,7 @@ HeadlessHost* HeadlessHost::instance = nullptr;
 // Reads at most one byte more than a script may have, so that a huge file
 // or an endless one (/dev/zero) is refused after that much, not read whole.
 std::string read_script(const std::string& file) {
-    const std::string path = script::shown_text(file, 256, true);
+    const std::string path = shown_text(file, kShownPathBytes, true);
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (f == nullptr) refuse("0: cannot read " + path + ": " + std::strerror(errno));
     std::string text;

@@ -7,6 +7,7 @@
 #include <charconv>
 
 #include "platform/present/png_file.h"
+#include "platform/seam/shown_text.h"
 #include "platform/screen/framebuffer.h"
 
 namespace platform::script {
@@ -92,24 +93,6 @@ constexpr KeyName kKeyNames[] = {
 };
 
 }  // namespace
-
-std::string shown_text(std::string_view text, std::size_t most, bool keep_non_ascii) {
-    std::string out;
-    const std::size_t n = std::min(text.size(), most);
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if ((c >= 0x20 && c < 0x7F) || (keep_non_ascii && c >= 0x80)) {
-            out += static_cast<char>(c);
-        } else {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    if (text.size() > n) out += "...";
-    return out;
-}
 
 bool key_named(std::string_view name, Key& out) {
     for (const KeyName& n : kKeyNames)
@@ -205,7 +188,7 @@ void apply_input(const Command& c, int, Run&) { input::deliver(c.event); }
 void apply_snap(const Command& c, int line, Run& run) {
     if (!run.writes_files()) return;
     std::string why;
-    if (!write_screen_png(c.file, why)) run.fail(line, "cannot write " + shown_text(c.file, 256, true) + ": " + why);
+    if (!write_screen_png(c.file, why)) run.fail(line, "cannot write " + shown_text(c.file, kShownPathBytes, true) + ": " + why);
 }
 
 void apply_expect(const Command& c, int line, Run& run) {

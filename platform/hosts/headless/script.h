@@ -71,13 +71,6 @@ constexpr std::size_t kMaxScriptBytes = std::size_t(4) << 20;
 
 Parsed parse(std::string_view text);
 
-// `text` as a message shows it: bytes that a terminal would not show as
-// themselves (NUL and other control bytes; with !keep_non_ascii also every
-// byte outside ASCII, so that a stray byte-order mark is seen) as \xNN, and
-// cut after `most` bytes with "...", so that one bad word can neither hide
-// in nor flood standard error.
-std::string shown_text(std::string_view text, std::size_t most, bool keep_non_ascii);
-
 // The key a script names: "esc", "enter", "space", "tab", "backspace", "up",
 // "down", "left", "right", "a".."z", "0".."9", "f1".."f12".
 bool key_named(std::string_view name, Key& out);

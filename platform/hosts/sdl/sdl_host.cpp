@@ -15,6 +15,7 @@
 // Built as a module of its own (vovorev-window.so) that the program loads
 // only when it opens a window, so that a scripted run never loads SDL.
 #include <SDL.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,7 @@
 #include "platform/frame/frame_compose.h"
 #include "platform/present/png_file.h"
 #include "platform/seam/host.h"
+#include "platform/seam/shown_text.h"
 #include "platform/hosts/sdl/sdl_quit_signals.h"
 #include "platform/hosts/sdl/sdl_keys.h"
 #include "platform/hosts/sdl/sdl_present.h"
@@ -78,13 +80,16 @@ void set_window_icon(SDL_Window* window) {
     SDL_FreeSurface(icon);
 }
 
+// A variable's value or a path in the message below, cleaned.
+std::string shown(const std::string& text) { return shown_text(text, kShownPathBytes, true); }
+
 // Why SDL could open no display, naming each kind of display it tried.
 std::string why_no_display(const char* sdl_error) {
-    std::string why = std::string("SDL found no display to open a window on (") + sdl_error;
+    std::string why = std::string("SDL found no display to open a window on (") + shown(sdl_error);
     if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked != nullptr && *asked != '\0')
-        return why + "; SDL_VIDEODRIVER is \"" + asked + "\")";
+        return why + "; SDL_VIDEODRIVER is \"" + shown(asked) + "\")";
     const char* display = std::getenv("DISPLAY");
-    why += display != nullptr && *display != '\0' ? std::string("; X11: DISPLAY \"") + display + "\" did not answer"
+    why += display != nullptr && *display != '\0' ? "; X11: DISPLAY \"" + shown(display) + "\" did not answer"
                                                   : std::string("; X11: DISPLAY is not set");
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime == nullptr || *runtime == '\0') return why + "; Wayland: XDG_RUNTIME_DIR is not set)";
@@ -93,10 +98,10 @@ std::string why_no_display(const char* sdl_error) {
     const std::string socket = socket_name[0] == '/' ? socket_name : std::string(runtime) + "/" + socket_name;
     struct stat st {};
     if (stat(socket.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode))
-        why += "; Wayland: no compositor's socket at " + socket +
+        why += "; Wayland: no compositor's socket at " + shown(socket) +
                (name != nullptr && *name != '\0' ? "" : " (WAYLAND_DISPLAY is not set)");
     else
-        why += "; Wayland: the compositor at " + socket + " did not answer";
+        why += "; Wayland: the compositor at " + shown(socket) + " did not answer";
     return why + ")";
 }
 
@@ -132,23 +137,24 @@ void use_fast_surface_where_there_is_one() {
 }
 
 // Print Screen: the screen without the pointer, as a script's snap writes
-// it, into the current folder under a name with the local time; the path
-// goes to standard error.
+// it, into the current folder under a name with the local time (-2, -3, ...
+// after it when that is taken): always a new file, nothing there followed
+// or replaced (png_file.h). The path goes to standard error.
 void save_screenshot() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[64];
     std::strftime(stamp, sizeof stamp, "vovorev-%Y%m%d-%H%M%S", &local);
-    std::string name = std::string(stamp) + ".png";
-    for (int n = 2; access(name.c_str(), F_OK) == 0; ++n) name = std::string(stamp) + "-" + std::to_string(n) + ".png";
-    char folder[4096];
-    const std::string path = getcwd(folder, sizeof folder) != nullptr ? std::string(folder) + "/" + name : name;
-    std::string why;
-    if (write_screen_png(path, why))
-        std::fprintf(stderr, "vovorev: screen saved as %s\n", path.c_str());
+    char here[4096];
+    const std::string folder = getcwd(here, sizeof here) != nullptr ? here : "";
+    std::string saved, why;
+    if (save_screen_png(folder, stamp, saved, why))
+        std::fprintf(stderr, "vovorev: screen saved as %s\n", shown_text(saved, kShownPathBytes, true).c_str());
     else
-        std::fprintf(stderr, "vovorev: the screen could not be saved: %s\n", why.c_str());
+        std::fprintf(stderr, "vovorev: the screen could not be saved in %s: %s\n",
+                     shown_text(folder.empty() ? "the current folder" : folder, kShownPathBytes, true).c_str(),
+                     why.c_str());
 }
 
 // The hints SDL reads as it starts and opens the window.
@@ -161,7 +167,13 @@ void set_sdl_hints() {
     // would run in a window nobody can see. SDL_VIDEODRIVER still wins.
     // (Wayland only with a runtime folder, where its socket would be:
     // without one its library complains on stderr.)
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("XDG_RUNTIME_DIR") != nullptr ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+    // An empty SDL_VIDEODRIVER asks for nothing (SDL would take it as "any
+    // driver", its off-screen one included), and an empty XDG_RUNTIME_DIR
+    // names no folder: each the same as unset.
+    if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked != nullptr && *asked == '\0')
+        unsetenv("SDL_VIDEODRIVER");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, runtime != nullptr && *runtime != '\0' ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
     // A Wayland compositor lets no client move its pointer; SDL would stand
     // in for it by locking the pointer and sending relative motion, which
     // takes the real pointer from the user. There the arrow waits where the
@@ -236,7 +248,6 @@ private:
     void present();
     void present_without_surface();
     void present_failed(const std::string& why);
-    void open_trace();
     bool create_window(std::string& why);
     void fit_decoration(const WindowFit& fit);
     bool check_surface(std::string& why);
@@ -254,6 +265,7 @@ private:
     bool user_is_in_window() const;
     bool key_down(const SDL_KeyboardEvent& k);
     void toggle_fullscreen();
+    void open_trace();
     void trace(const char* what);
     void trace_failed(int error);
 
@@ -294,10 +306,10 @@ bool WindowHost::open(std::string& why) {
     settings_ = read_window_settings();
     open_trace();
     trace("start");
-    // SIGTERM and SIGINT wait, blocked, for the thread that takes them after
-    // the first frame (blocked before SDL starts, so that its threads too
-    // leave them to that thread).
-    block_quit_signals();
+    // SIGTERM and SIGINT go to the thread that takes them from now on
+    // (started before SDL, so that its threads too leave them to that
+    // thread, and so that a display that never answers cannot hold them off).
+    watch_quit_signals();
     set_sdl_hints();
     drop_late_wakeup_errors_of_x11();
     if (!init_sdl_without_compose_table()) {
@@ -321,15 +333,6 @@ bool WindowHost::open(std::string& why) {
     set_window_open_for_signals(true);
     watch_close_requests();
     return true;
-}
-
-void WindowHost::open_trace() {
-    if (settings_.trace_path.empty()) return;
-    trace_ = std::fopen(settings_.trace_path.c_str(), "w");
-    if (trace_ == nullptr)
-        trace_failed(errno);
-    else
-        std::setvbuf(trace_, nullptr, _IOLBF, 0);  // a watcher reads it while the program runs
 }
 
 // The window at the largest scale that fits the desktop with its
@@ -419,7 +422,6 @@ void WindowHost::presented() {
 // What the first frame does not need waits until it is out.
 void WindowHost::finish_setup() {
     set_up_ = true;
-    watch_quit_signals();
     SDL_SetWindowMinimumSize(window_, min_w_, min_h_);
     set_window_icon(window_);
     SDL_StopTextInput();  // keys are read as keys; no input method needed
@@ -450,6 +452,24 @@ void WindowHost::close() {
     }
 }
 
+// Opened without waiting: a FIFO that nobody reads is refused (ENXIO)
+// rather than holding the start up; once open, writes wait as usual, so that
+// a slow reader loses nothing.
+void WindowHost::open_trace() {
+    if (settings_.trace_path.empty()) return;
+    const int fd = ::open(settings_.trace_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                          0666);
+    if (fd < 0) return trace_failed(errno);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    trace_ = ::fdopen(fd, "w");
+    if (trace_ == nullptr) {
+        trace_failed(errno);
+        ::close(fd);
+        return;
+    }
+    std::setvbuf(trace_, nullptr, _IOLBF, 0);  // a watcher reads it while the program runs
+}
+
 void WindowHost::trace(const char* what) {
     if (trace_ != nullptr && std::fprintf(trace_, "%s %lld\n", what, static_cast<long long>(monotonic_us())) < 0)
         trace_failed(errno);
@@ -460,9 +480,9 @@ void WindowHost::trace(const char* what) {
 void WindowHost::trace_failed(int error) {
     if (trace_error_reported_) return;
     trace_error_reported_ = true;
-    const std::string& path = settings_.trace_path;
-    const std::string shown = path.size() > 256 ? path.substr(0, 256) + "..." : path;
-    std::fprintf(stderr, "vovorev: cannot write the trace file %s: %s\n", shown.c_str(), std::strerror(error));
+    const std::string shown = shown_text(settings_.trace_path, kShownPathBytes, true);
+    const char* why = error == ENXIO ? "it is a FIFO that nobody reads" : std::strerror(error);
+    std::fprintf(stderr, "vovorev: cannot write the trace file %s: %s\n", shown.c_str(), why);
 }
 
 // A failed present is said once on standard error; the program runs on.
@@ -668,6 +688,8 @@ void WindowHost::move_pointer(int wx, int wy) {
 bool WindowHost::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
+            // SDL's Wayland driver sends one when its connection breaks.
+            if (!quit_was_signalled() && wayland_connection_failed(window_)) end_for_lost_display();
             trace("quit");
             end_program(0);
         case SDL_WINDOWEVENT:

@@ -5,6 +5,7 @@
 #include "platform/hosts/sdl/sdl_quit_signals.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <pthread.h>
 #include <signal.h>
@@ -13,7 +14,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
+
+#include "platform/system/system.h"
 
 #if __has_include(<X11/Xlib.h>)
 // Only for the layout of an X error; libX11 itself is reached through dlsym.
@@ -27,6 +31,7 @@ namespace platform {
 namespace {
 
 std::atomic<bool> window_open{false};
+std::atomic<bool> quit_signalled{false};
 
 // How long the program has to end by itself once asked to quit. Under
 // AddressSanitizer the leak checker's scan at exit alone can take longer
@@ -57,6 +62,8 @@ sigset_t quit_signals() {
 
 void set_window_open_for_signals(bool open) { window_open = open; }
 
+bool quit_was_signalled() { return quit_signalled.load(); }
+
 void end_soon_whatever_happens() {
     static std::atomic<bool> armed{false};
     if (armed.exchange(true)) return;
@@ -73,11 +80,6 @@ void watch_close_requests() {
     SDL_AddEventWatch(watch_close_request, nullptr);
 }
 
-void block_quit_signals() {
-    const sigset_t set = quit_signals();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
-
 void watch_quit_signals() {
     static bool started = false;
     const sigset_t set = quit_signals();
@@ -88,22 +90,17 @@ void watch_quit_signals() {
         for (;;) {
             int sig = 0;
             if (sigwait(&set, &sig) != 0) continue;
-            if (window_open.load()) {
-                // A handler in SDL's style would only set a flag that the
-                // next pump sees; an event wakes a sleeping host too. A
-                // main thread that never reads it is not waited for long.
-                end_soon_whatever_happens();
-                SDL_Event quit{};
-                quit.type = SDL_QUIT;
-                SDL_PushEvent(&quit);
-                continue;
-            }
-            sigset_t one;
-            sigemptyset(&one);
-            sigaddset(&one, sig);
-            signal(sig, SIG_DFL);
-            pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
-            raise(sig);
+            // Before the window is up (SDL may be waiting on a display that
+            // never answers) or after it has closed, nothing reads events.
+            if (!window_open.load()) os::quit_now();
+            // A handler in SDL's style would only set a flag that the next
+            // pump sees; an event wakes a sleeping host too. A main thread
+            // that never reads it is not waited for long.
+            end_soon_whatever_happens();
+            quit_signalled = true;
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
         }
     }).detach();
 }
@@ -128,6 +125,10 @@ int drop_late_wakeup_errors(Display* display, XErrorEvent* e) {
     if (e->error_code == BadWindow && e->request_code == X_SendEvent) return 0;
     return earlier_x_error_handler != nullptr ? earlier_x_error_handler(display, e) : 0;
 }
+
+// Xlib's own would print its "fatal IO error" lines and exit(1) from inside
+// whatever call found the connection gone.
+int on_lost_x_connection(Display*) { end_for_lost_display(); }
 }  // namespace
 #endif
 
@@ -141,6 +142,37 @@ void drop_late_wakeup_errors_of_x11() {
     using SetHandler = XErrorFunction (*)(XErrorFunction);
     const auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler"));
     if (set != nullptr) earlier_x_error_handler = set(drop_late_wakeup_errors);
+    using IOErrorFunction = int (*)(Display*);
+    using SetIOHandler = IOErrorFunction (*)(IOErrorFunction);
+    const auto set_io = reinterpret_cast<SetIOHandler>(dlsym(x11, "XSetIOErrorHandler"));
+    if (set_io != nullptr) set_io(on_lost_x_connection);
+#endif
+}
+
+void end_for_lost_display() {
+    // Nothing of SDL or the display is touched again: it is gone, and
+    // shutting down over a dead connection could block or fail anew.
+    std::fputs("vovorev: the connection to the display was lost\n", stderr);
+    std::fflush(nullptr);
+    _exit(kDisplayLost);
+}
+
+bool wayland_connection_failed(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return false;
+    // libwayland-client is SDL's, already loaded; only looked up here.
+    void* wayland = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (wayland == nullptr) return false;
+    using GetError = int (*)(struct wl_display*);
+    const auto get_error = reinterpret_cast<GetError>(dlsym(wayland, "wl_display_get_error"));
+    const bool failed = get_error != nullptr && get_error(info.info.wl.display) != 0;
+    dlclose(wayland);
+    return failed;
+#else
+    (void)window;
+    return false;
 #endif
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/seam/run_settings.h"
+#include "platform/seam/shown_text.h"
 #include "platform/present/scaling.h"
 
 namespace platform {
@@ -49,7 +50,7 @@ WindowFit chosen_window(const WindowSettings& settings, const WindowFit& fits, i
         return fits;
     }
     // A long value is cut in the message, so that it cannot flood the terminal.
-    const std::string shown = settings.scale.size() > 32 ? settings.scale.substr(0, 32) + "..." : settings.scale;
+    const std::string shown = shown_text(settings.scale, 32, true);
     std::fprintf(stderr,
                  "vovorev: VOVOREV_SCALE=\"%s\" is not a whole number from 1 to %d; using %s, the largest that fits "
                  "the desktop\n",
