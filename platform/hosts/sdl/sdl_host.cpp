@@ -262,6 +262,8 @@ private:
     void move_pointer(int wx, int wy);
     void warp_pointer_to(int sx, int sy);
     void settle_pointer();
+    void window_changing();
+    void keep_arrow();
     bool user_is_in_window() const;
     bool key_down(const SDL_KeyboardEvent& k);
     void toggle_fullscreen();
@@ -281,13 +283,15 @@ private:
     int reset_x_ = 0, reset_y_ = 0;
     std::int64_t last_present_us_ = 0, last_pump_us_ = 0;
     bool can_warp_ = true;  // the display lets the program move the pointer
-    // The picture moved in the window (resized, full screen): the arrow and
+    // The window was resized or moved since the last pump: the arrow and
     // the desktop pointer are to agree again (settle_pointer).
     bool pointer_unsettled_ = false;
-    // The move was the user's full-screen key, which came with the arrow at
-    // kept_x_, kept_y_.
+    // A change of the window's size or place is under way (or the user's
+    // full-screen key came), which began with the arrow at kept_x_, kept_y_.
     bool arrow_stays_ = false;
-    int kept_x_ = 0, kept_y_ = 0;  // the arrow's screen pixel as the key came
+    int kept_x_ = 0, kept_y_ = 0;
+    bool toggled_ = false;  // the full-screen key came, its size change not yet
+    bool kept_over_window_ = false;  // the pointer was over the window as the change began
     bool asked_for_scale_ = false;  // VOVOREV_SCALE or --scale given
     std::int64_t decoration_redraw_us_ = 0;  // when redraw_decoration() is due again; 0: never
     // The longest idle sleep; 0 sleeps until an event comes.
@@ -649,18 +653,38 @@ void WindowHost::warp_pointer_to(int sx, int sy) {
 
 // After the picture moved or grew in the window under a still pointer (the
 // full-screen key, the window manager's maximise), the desktop pointer goes
-// to the arrow, which keeps its screen pixel: the one after the full-screen
-// key is the one it had as the key came, as crossing events of the new
-// size can come before the size does. A Wayland client may not move the
-// pointer: there the arrow stays where it was, on screen, until the mouse
-// moves.
+// to the arrow, which keeps the screen pixel it had as the change began
+// (for the full-screen key, as the key came: crossing events of the new
+// size can come before the size does). A window manager can resize the
+// window and move it in steps, and a warp goes to the window where the X
+// server has it at that moment: each step warps again, until a pump sees
+// no more change. A Wayland client may not move the pointer: there the
+// compositor tells where its still pointer now is over the window, and the
+// arrow goes under it.
 void WindowHost::settle_pointer() {
-    if (!pointer_unsettled_) return;
+    if (!pointer_unsettled_) {
+        if (!toggled_) arrow_stays_ = false;  // the change is over
+        return;
+    }
     pointer_unsettled_ = false;
-    const bool kept = arrow_stays_;
-    arrow_stays_ = false;
-    if (!set_up_ || !can_warp_ || !user_is_in_window()) return;
-    warp_pointer_to(kept ? kept_x_ : mouse().x(), kept ? kept_y_ : mouse().y());
+    if (!set_up_ || !can_warp_ || !kept_over_window_) return;
+    warp_pointer_to(kept_x_, kept_y_);
+}
+
+// The window's size or place changes: the arrow's pixel as the change
+// begins is the one it keeps.
+void WindowHost::window_changing() {
+    pointer_unsettled_ = true;
+    if (!arrow_stays_) keep_arrow();
+}
+
+// Only a pointer over the window itself goes with the arrow: one on the
+// window manager's frame may be resizing the window, and is left alone.
+void WindowHost::keep_arrow() {
+    arrow_stays_ = true;
+    kept_x_ = mouse().x();
+    kept_y_ = mouse().y();
+    kept_over_window_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MOUSE_FOCUS) != 0;
 }
 
 bool WindowHost::user_is_in_window() const {
@@ -699,7 +723,11 @@ bool WindowHost::handle(const SDL_Event& e) {
                     end_program(0);
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     refit(e.window.data1, e.window.data2);
-                    pointer_unsettled_ = true;
+                    window_changing();
+                    toggled_ = false;  // what the full-screen key asked for, if anything
+                    break;
+                case SDL_WINDOWEVENT_MOVED:
+                    window_changing();
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_RESTORED:
@@ -753,9 +781,8 @@ void WindowHost::toggle_fullscreen() {
     shown_frame_.show_all_again();
     // Crossing events of the new size may move the driver before the size
     // change is seen: the arrow's pixel is taken now.
-    arrow_stays_ = true;
-    kept_x_ = mouse().x();
-    kept_y_ = mouse().y();
+    keep_arrow();
+    toggled_ = true;
 }
 
 }  // namespace
