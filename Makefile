@@ -23,11 +23,12 @@ help:
 	@echo 'make package-test  the package built and checked (lintian, metainfo, the unpacked program in Xvfb)'
 	@echo 'make web         the browser version (build-web/site)'
 	@echo 'make serve       the browser version served on http://127.0.0.1:$(WEB_PORT)/'
-	@echo 'make web-test    the page in headless Chromium'
+	@echo 'make web-test    the page in headless browsers (tools/web_test.sh)'
 	@echo 'make screenshots the pictures in docs/, made from scripts'
 	@echo 'make bench       the drawing and present benchmarks (docs/benchmarks.md)'
 	@echo 'make fuzz        each fuzz target for FUZZ_SECONDS (docs/reliability.md)'
 	@echo 'make soak        SOAK_STEPS random steps through the sanitized program'
+	@echo 'make setup       only the installs of make run (setup-test: of make test, setup-web: of make web)'
 	@echo 'make clean       removes every build folder'
 
 # What building and running need (compiler, CMake, SDL2, libpng, the font).
@@ -100,7 +101,7 @@ package: setup-test
 # corpus through every target under the sanitizers.)
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := script_parser stroked_font drawing program
+FUZZ_TARGETS := script_parser stroked_font drawing program command_line
 fuzz:
 	@tools/setup.sh --fuzz
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -210,6 +210,25 @@ TEST_F(HeadlessRun, WithoutADisplayTheMessageNamesXAndWayland) {
     }
 }
 
+// Set but empty, XDG_RUNTIME_DIR names no folder and SDL_VIDEODRIVER asks
+// for nothing: each is taken as unset (no Wayland attempt and so no line of
+// libwayland's own; no off-screen window nobody sees), and the failure path
+// says what was tried. (An empty value given to run() removes a variable:
+// env sets them empty.)
+TEST_F(HeadlessRun, EmptyDisplayVariablesAreTakenAsUnset) {
+    binary_ = "/usr/bin/env";
+    const std::string shown_without_wayland = "(x11,KMSDRM not available; X11: DISPLAY is not set; Wayland: XDG_RUNTIME_DIR is not set)";
+    for (const char* empty : {"XDG_RUNTIME_DIR=", "SDL_VIDEODRIVER="}) {
+        SCOPED_TRACE(empty);
+        const Outcome r = run({{"VOVOREV_SCRIPT", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""},
+                               {"XDG_RUNTIME_DIR", ""}},
+                              "", {"XDG_RUNTIME_DIR=", empty, VOVOREV_BINARY});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find(shown_without_wayland), std::string::npos) << r.out;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -261,16 +280,21 @@ TEST_F(WindowLibraries, AWindowRunLoadsTheModuleBesideTheProgram) {
 
 TEST_F(WindowLibraries, WithoutTheModuleTheFailureNamesItAndWhy) {
     // A copy of the program alone in a folder: neither beside it nor in the
-    // library folder it looks in is there a module.
-    const fs::path copy = dir_ / "bin" / "vovorev";
-    fs::create_directories(copy.parent_path());
-    fs::copy_file(VOVOREV_BINARY, copy);
-    binary_ = copy.string();
-    const Outcome r = run({{"VOVOREV_SCRIPT", ""}});
-    EXPECT_EQ(r.status, 1) << r.out << r.err;
-    const std::string installed = (dir_ / "bin" / VOVOREV_WINDOW_MODULE_DIR / "vovorev-window.so").string();
-    EXPECT_NE(r.out.find("the window module " + installed + " could not be loaded ("), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("cannot open shared object file"), std::string::npos) << r.out;
+    // library folder it looks in is there a module. The folder's name, with
+    // an escape code in it, is shown cleaned.
+    for (const auto& [folder, shown] : {std::pair<std::string, std::string>{"bin", "bin"}, {"b\x1b[2Jin", "b\\x1b[2Jin"}}) {
+        SCOPED_TRACE(shown);
+        const fs::path copy = dir_ / folder / "vovorev";
+        fs::create_directories(copy.parent_path());
+        fs::copy_file(VOVOREV_BINARY, copy);
+        binary_ = copy.string();
+        const Outcome r = run({{"VOVOREV_SCRIPT", ""}});
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        const std::string installed = (dir_ / shown / VOVOREV_WINDOW_MODULE_DIR / "vovorev-window.so").string();
+        EXPECT_NE(r.out.find("the window module " + installed + " could not be loaded ("), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("cannot open shared object file"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    }
     // A scripted run of the same copy needs no module at all.
     std::ofstream(dir_ / "s.vsc") << "key alt+f4\n";
     EXPECT_EQ(run({{"VOVOREV_SCRIPT", (dir_ / "s.vsc").string()}}).status, 0);

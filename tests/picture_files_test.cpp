@@ -3,6 +3,7 @@
 // path at once; a hostile path in the message. Nothing is written through,
 // removed or left half-written, and the message is one clean line.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -27,7 +28,8 @@ protected:
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir_)) {
             const std::string name = e.path().filename().string();
-            if (name != "stdin" && name != "stdout" && name != "stderr" && name != "input.script") names.push_back(name);
+            if (name != "stdin" && name != "stdout" && name != "stderr" && name != "input.script")
+                names.push_back(name);
         }
         std::sort(names.begin(), names.end());
         return names;
@@ -44,7 +46,7 @@ TEST_F(PictureFiles, ASnapPathThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
     write(outside / "victim", "precious");
     struct Case {
         const char* what;
-        std::function<bool(const fs::path&)> make;     // false: this system cannot make it here
+        std::function<bool(const fs::path&)> make;  // false: this system cannot make it here
         std::function<bool(const fs::path&)> unchanged;
     };
     const auto is_fifo = [](const fs::path& p) { return fs::is_fifo(fs::symlink_status(p)); };
@@ -58,10 +60,10 @@ TEST_F(PictureFiles, ASnapPathThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
          [](const fs::path& p) { return fs::is_character_file(fs::symlink_status(p)); }},
         {"a folder", [](const fs::path& p) { return fs::create_directory(p); },
          [](const fs::path& p) { return fs::is_directory(p) && fs::is_empty(p); }},
-        {"a link to a file elsewhere", [&](const fs::path& p) { return symlink((outside / "victim").c_str(), p.c_str()) == 0; },
-         victim_kept},
-        {"a link to nowhere yet", [&](const fs::path& p) { return symlink((outside / "none").c_str(), p.c_str()) == 0; },
-         victim_kept},
+        {"a link to a file elsewhere",
+         [&](const fs::path& p) { return symlink((outside / "victim").c_str(), p.c_str()) == 0; }, victim_kept},
+        {"a link to nowhere yet",
+         [&](const fs::path& p) { return symlink((outside / "none").c_str(), p.c_str()) == 0; }, victim_kept},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,6 +97,13 @@ TEST_F(PictureFiles, AFailedSnapLeavesNothingBehindAndRemovesNothing) {
               "script:2: cannot write new.png: File too large\n");
     EXPECT_EQ(slurp(dir_ / "kept.png"), "the picture from before");
     EXPECT_EQ(left_in_folder(), std::vector<std::string>{"kept.png"});
+
+    // A picture larger than the stdio buffer (the maximised window with its
+    // menu open) fails inside libpng's writes: libpng says nothing itself.
+    const Outcome big = run_script("click 477 125\nclick 11 11\nsnap big.png\nkey esc\nkey alt+f4\n");
+    EXPECT_EQ(big.status, 3);
+    EXPECT_EQ(big.err, "script:3: cannot write big.png: File too large\n");
+    EXPECT_EQ(left_in_folder(), std::vector<std::string>{"kept.png"});
 }
 
 // Two runs that snap one path over and over, at once, each a different
@@ -109,8 +118,9 @@ TEST_F(PictureFiles, TwoRunsWritingOneSnapPathLeaveOneWholePicture) {
     write(dir_ / "maximised.script", "click 477 125\nsnap maximised.png\n" + maximised_script + "key alt+f4\n");
     binary_ = "/bin/sh";
     const std::vector<std::string> both = {
-        "-c", "\"$0\" --script normal.script & a=$!; \"$0\" --script maximised.script & b=$!; "
-              "wait $a || exit 10; wait $b || exit 11",
+        "-c",
+        "\"$0\" --script normal.script & a=$!; \"$0\" --script maximised.script & b=$!; "
+        "wait $a || exit 10; wait $b || exit 11",
         VOVOREV_BINARY};
     for (int trial = 0; trial < 15; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));

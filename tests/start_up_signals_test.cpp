@@ -6,6 +6,7 @@
 // terminal as it was. And what must not wait or die at all: a trace FIFO
 // with no reader, standard error whose reader has gone.
 #include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -116,9 +117,9 @@ const std::vector<std::string> kReading = {"0"}, kWriting = {"1"}, kPolling = {"
 class StartUpSignals : public ProgramRun {
 protected:
     // No display of any kind: the window host takes its failure path.
-    const std::map<std::string, std::string> no_display = {
-        {"VOVOREV_SCRIPT", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"XDG_RUNTIME_DIR", ""},
-        {"SDL_VIDEODRIVER", "x11"}, {"VOVOREV_TRACE", ""}};
+    const std::map<std::string, std::string> no_display = {{"VOVOREV_SCRIPT", ""},     {"DISPLAY", ""},
+                                                           {"WAYLAND_DISPLAY", ""},    {"XDG_RUNTIME_DIR", ""},
+                                                           {"SDL_VIDEODRIVER", "x11"}, {"VOVOREV_TRACE", ""}};
     int null_in() const { return open("/dev/null", O_RDONLY | O_CLOEXEC); }
     int null_out() const { return open("/dev/null", O_WRONLY | O_CLOEXEC); }
 };

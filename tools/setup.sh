@@ -22,7 +22,7 @@ if [ "${1:-}" = "--test" ]; then
   )
 fi
 if [ "${1:-}" = "--web" ]; then
-  packages+=(emscripten chromium nodejs npm)
+  packages+=(emscripten chromium firefox-esr webkit2gtk-driver nodejs npm)
 fi
 # make fuzz: Debian's clang and its libFuzzer.
 if [ "${1:-}" = "--fuzz" ]; then

@@ -10,5 +10,5 @@ build="${1:-build-web}"
 # Configured every time (it takes a moment), so that a folder made by an
 # older version of this script gets today's build type and flags.
 emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel "-DCMAKE_CXX_FLAGS_MINSIZEREL=-Oz -DNDEBUG" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${JOBS:-$(nproc)}"
 echo "web: the page is in $build/site (make serve shows it)"

@@ -1,7 +1,9 @@
 // Starts the program on the page's canvas and fits the canvas to the
 // window; gives the program the keys a phone lacks, full screen, a picture
-// to save and its own icon; shows how the program ended, with a way to
-// start it again.
+// to save and its own icon; helps a finger onto the small controls of the
+// title bar; shows how the program ended, with a way to start it again; and
+// keeps the site for offline use (service-worker.js). With ?embed in its
+// address the page is only the screen, for an <iframe> (docs/web.md).
 'use strict';
 
 (() => {
@@ -20,6 +22,11 @@
   const showKeys = $('show-keys');
   const fullscreen = $('fullscreen');
   const save = $('save');
+  const query = new URLSearchParams(window.location.search);
+  const embedded = query.has('embed');
+  if (embedded) document.body.dataset.embed = '';
+  // Keys go to the program whenever the page is not asking for them itself.
+  const toProgram = () => canvas.focus({ preventScroll: true });
 
   // ---- choices kept for the next visit ------------------------------------
   const stored = name => {
@@ -42,14 +49,16 @@
   // and the keys, at any scale (pixels stay sharp); "whole pixels" keeps to
   // whole scales of at least 1 instead.
   function fitCanvas() {
-    const gap = 8;
+    const gap = embedded ? 0 : 8;
     let width = stage.clientWidth - 2 * gap;
     let height = window.innerHeight - bar.offsetHeight - gap;
     let keysWidth = 0;
     if (!keys.hidden) {
-      // Under the screen, or beside it on a phone on its side.
-      if (getComputedStyle(stage).flexDirection === 'row') keysWidth = keys.offsetWidth + gap;
-      else height -= keys.offsetHeight + gap;
+      // Under the screen, or beside it on a phone on its side (with the
+      // stage's own gap between them).
+      const between = 8;
+      if (getComputedStyle(stage).flexDirection === 'row') keysWidth = keys.offsetWidth + between;
+      else height -= keys.offsetHeight + between;
     }
     width -= keysWidth;
     let scale = Math.max(0.1, Math.min(width / kWidth, height / kHeight));
@@ -62,6 +71,7 @@
   wholePixels.addEventListener('change', () => {
     store('wholePixels', wholePixels.checked);
     fitCanvas();
+    toProgram();
   });
 
   // ---- the keys a phone lacks ---------------------------------------------
@@ -71,6 +81,7 @@
     keys.hidden = !showKeys.checked;
     store('showKeys', showKeys.checked);
     fitCanvas();
+    toProgram();
   });
 
   // A key goes to the canvas as the keyboard's own keydown would, so that
@@ -110,7 +121,7 @@
       else navigator.keyboard.unlock();
     }
     fitCanvas();
-    canvas.focus();
+    toProgram();
   });
 
   window.addEventListener('resize', fitCanvas);
@@ -147,11 +158,75 @@
     link.href = icon.toDataURL('image/png');
   }
 
+  // ---- a finger on the title bar's controls --------------------------------
+  // At a phone's scale the system-menu icon and the caption buttons are some
+  // 10 CSS pixels wide, a quarter of a fingertip. A touch that misses one by
+  // less than the finger's reach (page_canvas.js: half of 44 CSS pixels, in
+  // screen pixels at the scale shown) lands on the middle of the nearest;
+  // any other touch lands where it falls, and a mouse is never moved.
+  //
+  // Where the program answers a press, in each of its three window states
+  // (its window rectangle; the areas as the program's caption geometry has
+  // them). A state counts only while its title bar shows at `title` and its
+  // system menu is not open (`menu` has not the menu's grey): an open menu
+  // has rows of its own right under the icon.
+  const kWindowStates = [
+    { left: 133, top: 115, right: 510, title: [300, 125], menu: [140, 240] },  // normal
+    { left: 1, top: 1, right: 638, title: [300, 10], menu: [10, 100] },  // maximised
+    { left: 215, top: 450, right: 365, title: [300, 455], menu: [225, 300] },  // minimised
+  ];
+  const kTitleBlue = [85, 85, 255];
+  const kMenuGrey = [170, 170, 170];
+
+  // The controls of a state: inclusive boxes [left, top, right, bottom].
+  function controlsOf(w) {
+    const rows = [w.top + 2, w.top + 18];
+    return [
+      [w.left + 5, rows[0], w.left + 15, rows[1]],  // the system-menu icon
+      [w.right - 63, rows[0], w.right - 45, rows[1]],  // minimise (restore while minimised)
+      [w.right - 42, rows[0], w.right - 25, rows[1]],  // maximise or restore
+      [w.right - 19, rows[0], w.right - 2, rows[1]],  // close
+    ];
+  }
+
+  function shownControls() {
+    const context = canvas.getContext('2d');
+    const colour = (x, y) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3));
+    const is = (rgb, want) => rgb.every((v, i) => v === want[i]);
+    const state = kWindowStates.find(w => is(colour(...w.title), kTitleBlue) && !is(colour(...w.menu), kMenuGrey));
+    return state ? controlsOf(state) : [];
+  }
+
+  // How far screen pixel (x, y) is from a box (0 inside it).
+  const distance = (box, x, y) =>
+    Math.hypot(Math.max(box[0] - x, 0, x - box[2]), Math.max(box[1] - y, 0, y - box[3]));
+
+  // Called by the host when a finger comes down at (x, y): says where each
+  // point of this touch lands. Aimed at a control, the touch stays on it
+  // while the finger is within reach of it (a finger always wanders a
+  // little), and the arrow follows the finger once it goes further. A touch
+  // on the control keeps where it is on it; a near miss lands on the
+  // control's middle.
+  function aim(x, y, reach) {
+    let best = null;
+    for (const box of shownControls()) {
+      const d = distance(box, x, y);
+      if (d <= reach && (best === null || d < best.d)) best = { box, d };
+    }
+    if (best === null) return null;
+    const { box } = best;
+    const middle = [Math.floor((box[0] + box[2]) / 2), Math.floor((box[1] + box[3]) / 2)];
+    const onIt = (px, py) => [Math.min(Math.max(px, box[0]), box[2]), Math.min(Math.max(py, box[1]), box[3])];
+    const land = best.d === 0 ? onIt : () => middle;
+    return (px, py) => (distance(box, px, py) <= reach ? land(px, py) : [px, py]);
+  }
+
   // ---- the program ---------------------------------------------------------
   let program = null;  // the running instance, for "Save picture"
 
   // The screen without the arrow, as the desktop writes it: 640 x 480 PNG.
   save.addEventListener('click', () => {
+    toProgram();
     if (!program || !program.vovorevPicture) return;
     const picture = document.createElement('canvas');
     picture.width = kWidth;
@@ -179,10 +254,37 @@
     endedText.textContent = text;
     output.hidden = output.textContent === '';
     ended.hidden = false;
-    restart.focus();
+    restart.focus({ preventScroll: true });
+  }
+
+  // The program's module, fetched and compiled once: "Start again" makes a
+  // new instance of it and fetches nothing (the server may be gone). A
+  // fetch or compile that failed is tried again by the next start.
+  let compiled = null;
+
+  function wasmModule() {
+    if (compiled) return compiled;
+    const response = fetch('vovorev.wasm', { credentials: 'same-origin' }).then(r => {
+      if (!r.ok) throw new Error(`the fetching of the wasm failed (vovorev.wasm: HTTP ${r.status}).`);
+      return r;
+    });
+    compiled = WebAssembly.compileStreaming
+      ? WebAssembly.compileStreaming(response)
+      : response.then(r => r.arrayBuffer()).then(bytes => WebAssembly.compile(bytes));
+    compiled.catch(() => { compiled = null; });
+    return compiled;
+  }
+
+  // The runtime's hook for making the instance: it waits for receive().
+  function instantiateWasm(imports, receive) {
+    wasmModule()
+      .then(module => WebAssembly.instantiate(module, imports).then(instance => receive(instance, module)))
+      .catch(error => failRun(error));
+    return {};
   }
 
   let run = 0;
+  let failRun = () => {};
 
   // How long the program (vovorev.js, then its .wasm) may take to arrive and
   // start before the page says it did not: far beyond a slow line's time
@@ -196,7 +298,7 @@
     output.textContent = '';
     ended.hidden = true;
     setState('running');
-    canvas.focus();
+    toProgram();
     // What the program writes, byte by byte, so that a prompt without a line
     // break after it ("Press any key to halt:") shows as well.
     const written = [];
@@ -213,6 +315,7 @@
       setState('failed');
       showEnd(`The program stopped on an error: ${what}`);
     };
+    failRun = onFailed;
     // The program's script did not come (a 404, a blocked or broken file).
     if (typeof window.createVovorev !== 'function') {
       onFailed('the program could not be loaded (vovorev.js is missing or broken).');
@@ -237,6 +340,8 @@
         performance.mark('vovorev-first-frame');
       },
       onFrame: makeIcon,
+      aim,
+      instantiateWasm,
     })
       // main sleeps inside its loops, so it runs as an asynchronous call: the
       // promise settles when main returns, or when exit() ends the run.
@@ -257,16 +362,38 @@
   // 10 ms on a fresh page), and this way the program's .wasm compiles
   // meanwhile. All of it runs before the page is first drawn, so the screen
   // never shows at a size it then leaves.
+  // Embedded, the page has no controls: the keys show on a touch screen, or
+  // as the address says (?embed&keys=1 always, keys=0 never).
   function restoreChoices() {
     wholePixels.checked = stored('wholePixels') === '1';
     const touchOnly = window.matchMedia('(hover: none) and (pointer: coarse)').matches;
-    const keysChoice = stored('showKeys');
+    const keysChoice = embedded ? query.get('keys') : stored('showKeys');
     showKeys.checked = keysChoice === null ? touchOnly : keysChoice === '1';
     keys.hidden = !showKeys.checked;
+  }
+
+  // ---- offline -------------------------------------------------------------
+  // service-worker.js keeps the site's files for use without a network. It
+  // is registered once the program runs, so that it never competes with the
+  // program's own files at the start. When a worker of a newer build takes
+  // over, it has replaced the files: a page that has had no input yet loads
+  // the new build at once (docs/web.md, "Offline and updates").
+  let touched = false;
+  for (const type of ['keydown', 'pointerdown']) window.addEventListener(type, () => { touched = true; }, true);
+
+  function keepOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    const hadWorker = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (hadWorker && !touched) window.location.reload();
+    });
+    navigator.serviceWorker.register('service-worker.js').catch(error => console.warn(`offline use: ${error}`));
   }
 
   restart.addEventListener('click', start);
   start();
   restoreChoices();
   fitCanvas();
+  if (document.readyState === 'complete') keepOffline();
+  else window.addEventListener('load', keepOffline, { once: true });
 })();

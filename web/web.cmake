@@ -26,6 +26,8 @@ target_link_options(vovorev PRIVATE
   # The program's polling loops stay as they are: the host sleeps inside them.
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=65536
+  # The host's one sleep, in page_canvas.js.
+  "-sASYNCIFY_IMPORTS=[\"js_sleep_until_woken\"]"
   "-sASYNCIFY_REMOVE=[\"${never_sleeps}\"]"
   # One factory, createVovorev(), so that the page can start the program again.
   -sMODULARIZE=1
@@ -42,15 +44,20 @@ target_link_options(vovorev PRIVATE
   -sSUPPORT_LONGJMP=0
   -sTEXTDECODER=2
   -sDYNAMIC_EXECUTION=0
-  "-sINCOMING_MODULE_JS_API=[\"print\",\"printErr\",\"stdin\",\"stdout\",\"onAbort\"]"
+  # The page's hooks; instantiateWasm lets "Start again" reuse the module
+  # the page compiled once.
+  "-sINCOMING_MODULE_JS_API=[\"print\",\"printErr\",\"stdin\",\"stdout\",\"onAbort\",\"instantiateWasm\"]"
   # No file system: the standard streams go to the page's hooks and the
   # stroked font is built in (platform/hosts/web).
   -sFILESYSTEM=0
-  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_streams.js")
-set_property(TARGET vovorev APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_streams.js)
+  # The page's side of the host: its canvas, pointer and sleep.
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_streams.js"
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_canvas.js")
+set_property(TARGET vovorev APPEND PROPERTY LINK_DEPENDS
+  ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_streams.js ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_canvas.js)
 
 # The page itself, beside the program; copied again whenever it changes.
-set(VOVOREV_WEB_PAGE_FILES index.html vovorev-page.js)
+set(VOVOREV_WEB_PAGE_FILES index.html vovorev-page.js manifest.webmanifest icon-192.png icon-512.png)
 set(page_outputs)
 foreach(page_file ${VOVOREV_WEB_PAGE_FILES})
   add_custom_command(OUTPUT ${VOVOREV_WEB_SITE}/${page_file}
@@ -58,4 +65,13 @@ foreach(page_file ${VOVOREV_WEB_PAGE_FILES})
     DEPENDS ${CMAKE_SOURCE_DIR}/web/${page_file})
   list(APPEND page_outputs ${VOVOREV_WEB_SITE}/${page_file})
 endforeach()
-add_custom_target(vovorev_web_page ALL DEPENDS ${page_outputs})
+
+# The service worker, named by the contents of every file it keeps: written
+# again after any of them changes.
+set(VOVOREV_WEB_KEPT ${VOVOREV_WEB_PAGE_FILES} vovorev.js vovorev.wasm)
+add_custom_command(OUTPUT ${VOVOREV_WEB_SITE}/service-worker.js
+  COMMAND ${CMAKE_COMMAND} -DSITE=${VOVOREV_WEB_SITE} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/service-worker.js
+    "-DFILES=${VOVOREV_WEB_KEPT}" -P ${CMAKE_SOURCE_DIR}/web/service_worker.cmake
+  DEPENDS ${page_outputs} vovorev ${CMAKE_SOURCE_DIR}/web/service-worker.js ${CMAKE_SOURCE_DIR}/web/service_worker.cmake
+  VERBATIM)
+add_custom_target(vovorev_web_page ALL DEPENDS ${page_outputs} ${VOVOREV_WEB_SITE}/service-worker.js)

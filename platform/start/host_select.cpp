@@ -12,6 +12,7 @@
 
 #include "platform/seam/host.h"
 #include "platform/seam/run_settings.h"
+#include "platform/seam/shown_text.h"
 
 #include <string>
 
@@ -81,7 +82,10 @@ Host* make_window_host() {
     using Entry = Host* (*)();
     auto entry = reinterpret_cast<Entry>(os::load_module_symbol(*chosen, "vovorev_window_host", why));
     if (entry == nullptr) {
-        static UnavailableHost unavailable("the window module " + *chosen + " could not be loaded (" + why + ")");
+        // The path is the executable's folder, which may hold any bytes.
+        static UnavailableHost unavailable("the window module " + shown_text(*chosen, kShownPathBytes, true) +
+                                           " could not be loaded (" + shown_text(why, 2 * kShownPathBytes, true) +
+                                           ")");
         return &unavailable;
     }
     return entry();

@@ -6,8 +6,10 @@
 // touch): the screen fits, the caption buttons and the on-screen keys work,
 // pixels match the tables the other hosts are checked against; pointer
 // mapping at several scales; full screen; "Save picture"; the failure path;
-// the program's files missing or never arriving.
-// Pictures of the page at each viewport go to SHOTS_DIR when it is set.
+// the program's files missing or never arriving; that the app's icons are
+// cut from the screen. (engines_test.mjs has the checks that run in every
+// engine.) Pictures of the page at each viewport go to SHOTS_DIR when it is
+// set.
 //
 //   node page_test.mjs SITE_DIR
 //
@@ -21,64 +23,21 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serveDirectory } from './static_server.mjs';
 import { tables, spots, menuRowPoint } from './shared_tables.mjs';
+import {
+  kWidth, kHeight, LIGHT_BLUE, WHITE, GREY, BLACK, check, finish, sleep, pixelsBecome, canvasLook, clientPoint,
+  tableHolds, same, show, findOnPath,
+} from './checks.mjs';
+import { kStateSteps } from './main_checks.mjs';
 
 const site = path.resolve(process.argv[2] ?? 'build-web/site');
 // The desktop build's program, run headless for the pictures the page must
 // equal (make web-test passes it; by default the plain build's).
 const desktopProgram = path.resolve(process.env.VOVOREV_DESKTOP_PROGRAM ??
   path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'vovorev'));
-const kWidth = 640;
-const kHeight = 480;
-
-// ---- palette colours the checks look for ----------------------------------
-const LIGHT_BLUE = [85, 85, 255];
-const WHITE = [255, 255, 255];
-const GREY = [170, 170, 170];
-const BLACK = [0, 0, 0];
-
-// ---- what a check prints --------------------------------------------------
-let passed = 0;
-let failed = 0;
-
-function pass(what) {
-  passed += 1;
-  console.log(`  ok    ${what}`);
-}
-
-function fail(what, detail) {
-  failed += 1;
-  console.log(`  FAIL  ${what}: ${detail}`);
-}
-
-async function check(what, body) {
-  try {
-    const detail = await body();
-    if (detail === true || detail === undefined) pass(what);
-    else fail(what, detail);
-  } catch (error) {
-    fail(what, error && error.message ? error.message.split('\n')[0] : String(error));
-  }
-}
-
 // The reference for the CPU figure: a page that does nothing.
 const kBlankPage = '<!doctype html><html><head><meta charset="utf-8"><title>blank</title></head><body></body></html>';
 
 // ---- the browser ----------------------------------------------------------
-function findChromium() {
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(dir, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch {
-        // not here
-      }
-    }
-  }
-  return null;
-}
-
 // CPU time (user + system, in clock ticks) of every process below this one:
 // the browser and all its helpers.
 const kTicksPerSecond = 100;
@@ -126,32 +85,6 @@ async function idleCpu(seconds) {
   return (100 * ticks) / kTicksPerSecond / elapsed;
 }
 
-// ---- reading and using the canvas -----------------------------------------
-async function pixel(page, x, y) {
-  return page.evaluate(([px, py]) => {
-    const canvas = document.getElementById('screen');
-    return Array.from(canvas.getContext('2d').getImageData(px, py, 1, 1).data.slice(0, 3));
-  }, [x, y]);
-}
-
-const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
-const show = rgb => `(${rgb.join(', ')})`;
-
-// Waits until every (x, y, colour) holds; returns true, or what differed.
-async function pixelsBecome(page, expected, timeoutMs = 5000) {
-  const until = Date.now() + timeoutMs;
-  for (;;) {
-    const wrong = [];
-    for (const [x, y, colour] of expected) {
-      const actual = await pixel(page, x, y);
-      if (!same(actual, colour)) wrong.push(`(${x}, ${y}) is ${show(actual)}, expected ${show(colour)}`);
-    }
-    if (wrong.length === 0) return true;
-    if (Date.now() > until) return wrong.join('; ');
-    await new Promise(resolve => setTimeout(resolve, 50));
-  }
-}
-
 // A click at a screen pixel, whatever the canvas's scale on the page.
 async function clickScreen(page, x, y) {
   const box = await page.locator('#screen').boundingBox();
@@ -190,45 +123,6 @@ async function setHidden(page, hidden) {
 }
 
 
-async function canvasLook(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const style = getComputedStyle(canvas);
-    const box = canvas.getBoundingClientRect();
-    return {
-      left: box.left, top: box.top, width: box.width, height: box.height,
-      rendering: style.imageRendering, cursor: style.cursor,
-      viewWidth: document.documentElement.clientWidth, viewHeight: window.innerHeight,
-    };
-  });
-}
-
-// The client point at the middle of a screen pixel.
-async function clientPoint(page, x, y) {
-  const box = await page.locator('#screen').boundingBox();
-  return { x: box.x + ((x + 0.5) * box.width) / kWidth, y: box.y + ((y + 0.5) * box.height) / kHeight };
-}
-
-// Rows of a shared table hold on the canvas, but for those the arrow may
-// cover (its 11 x 19 box at `pointer`).
-function tableRows(rows, pointer) {
-  const arrows = pointer ? [pointer, spots.kCentre] : [spots.kCentre];
-  const covered = r => arrows.some(p => r.x >= p.x && r.x < p.x + 11 && r.y >= p.y && r.y < p.y + 19);
-  return rows.filter(r => !covered(r)).map(r => [r.x, r.y, r.rgb]);
-}
-
-async function tableHolds(page, rows, pointer, timeoutMs = 5000) {
-  const result = await pixelsBecome(page, tableRows(rows, pointer), timeoutMs);
-  if (result === true) return true;
-  // Name the rows that failed, as the C++ tests do.
-  const named = [];
-  for (const r of rows) {
-    const actual = await pixel(page, r.x, r.y);
-    if (!same(actual, r.rgb) && tableRows([r], pointer).length) named.push(`${r.what} (${r.x}, ${r.y}) is ${show(actual)}`);
-  }
-  return named.join('; ') || result;
-}
-
 // A tap (touch) or a click (mouse) at a screen pixel; the arrow is left there.
 async function tapScreen(page, touch, x, y) {
   const at = await clientPoint(page, x, y);
@@ -240,8 +134,6 @@ async function tapScreen(page, touch, x, y) {
 // Presses at the middle of screen pixel (x, y) at the canvas's scale;
 // `inside` says whether the pixel is the maximise button's, which then
 // shows pushed in.
-const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
-
 async function pointerMapping(page) {
   const pushed = [[467, 117, BLACK]];
   const raised = [[467, 117, WHITE], [490, 117, WHITE], [447, 125, WHITE]];
@@ -346,6 +238,11 @@ async function viewportRun(browser, base, view, blankCpu) {
       return page.locator('#keys').isVisible();
     });
 
+    await check(what('the page loads unscrolled'), async () => {
+      const look = await canvasLook(page);
+      return (look.scrollX === 0 && look.scrollY === 0) || `scrolled to (${look.scrollX}, ${look.scrollY})`;
+    });
+
     await check(what('the whole screen is inside the viewport'), async () => {
       await sleep(100);
       const look = await canvasLook(page);
@@ -385,23 +282,12 @@ async function viewportRun(browser, base, view, blankCpu) {
     });
 
     // Each caption button and the icon, in each state.
-    const steps = [
-      ['maximise', spots.kNormalMaximise, tables.maximised],
-      ['the maximised icon', spots.kMaximisedIcon, tables.maximisedMenu, 'Esc', tables.maximised],
-      ['restore', spots.kMaximisedRestore, tables.normal],
-      ['minimise', spots.kNormalMinimise, tables.minimised],
-      ['the minimised icon', spots.kMinimisedIcon, tables.minimisedMenu, 'Esc', tables.minimised],
-      ['maximise from the strip', spots.kMinimisedMaximise, tables.maximised],
-      ['minimise from the maximised window', spots.kMaximisedMinimise, tables.minimised],
-      ['restore from the strip', spots.kMinimisedRestore, tables.normal],
-      ['the normal icon', { x: 143, y: 125 }, tables.normalMenu, 'Esc', tables.normal],
-    ];
-    for (const [name, at, table, key, after] of steps) {
+    for (const [name, at, table, key, after] of kStateSteps) {
       await check(what(`${touch ? 'a tap' : 'a click'} on ${name}`), async () => {
         const pointer = await tapScreen(page, touch, at.x, at.y);
         const seen = await tableHolds(page, table, pointer);
         if (seen !== true || !key) return seen;
-        await pressKey(page, touch, key);
+        await pressKey(page, touch, key === 'Escape' ? 'Esc' : key);  // the on-screen key's label
         const back = await tableHolds(page, after, pointer);
         return back === true ? true : `after ${key}: ${back}`;
       });
@@ -494,6 +380,43 @@ async function pageControls(browser, base) {
   try {
     await page.goto(`${base}/index.html`);
     await tableHolds(page, tables.normal, null, 15000);
+
+    // The manifest's icons are the screen's own square (engines_test.mjs
+    // installs the page as an app).
+    await check('the manifest\'s icons, 192 and 512 pixels, are the screen\'s icon square by whole pixels', async () => {
+      const manifest = await page.evaluate(() => fetch('manifest.webmanifest').then(r => r.json()));
+      const wrong = [];
+      for (const size of [192, 512]) {
+        const icon = manifest.icons.find(i => i.sizes === `${size}x${size}`);
+        if (!icon) { wrong.push(`no ${size} x ${size} icon`); continue; }
+        const differ = await page.evaluate(async ([src, side]) => {
+          const image = await createImageBitmap(await (await fetch(src)).blob());
+          if (image.width !== side || image.height !== side) return `${src} is ${image.width} x ${image.height}`;
+          const off = new OffscreenCanvas(side, side);
+          off.getContext('2d').drawImage(image, 0, 0);
+          const got = off.getContext('2d').getImageData(0, 0, side, side).data;
+          const screen = document.getElementById('screen').getContext('2d');
+          // The recipe of tools/web_icons.py: 17 x 17 from (138, 117) at the
+          // largest whole scale that leaves one scale step of tile round it.
+          const scale = Math.floor(side / 19);
+          const at = Math.floor((side - 17 * scale) / 2);
+          const tile = screen.getImageData(136, 125, 1, 1).data;
+          const square = screen.getImageData(138, 117, 17, 17).data;
+          let count = 0;
+          for (let y = 0; y < side; y += 1) for (let x = 0; x < side; x += 1) {
+            const sx = Math.floor((x - at) / scale);
+            const sy = Math.floor((y - at) / scale);
+            const inside = x >= at && y >= at && sx < 17 && sy < 17;
+            const want = inside ? square.slice((sy * 17 + sx) * 4, (sy * 17 + sx) * 4 + 3) : tile.slice(0, 3);
+            const i = (y * side + x) * 4;
+            if (got[i] !== want[0] || got[i + 1] !== want[1] || got[i + 2] !== want[2]) count += 1;
+          }
+          return count === 0 || `${src}: ${count} pixels differ from the screen's`;
+        }, [icon.src, size]);
+        if (differ !== true) wrong.push(differ);
+      }
+      return wrong.length === 0 || wrong.join('; ');
+    });
 
     await check('the icon of the page is drawn from the screen', async () => {
       await page.waitForFunction(() => document.querySelector('link[rel="icon"]').href.startsWith('data:image/png'), null, { timeout: 5000 });
@@ -722,7 +645,7 @@ async function main() {
       process.exit(1);
     }
   }
-  const executablePath = findChromium();
+  const executablePath = findOnPath(['chromium', 'chromium-browser']);
   if (executablePath === null) {
     console.log('web: no chromium on PATH (tools/setup.sh --web installs it)');
     process.exit(1);
@@ -886,12 +809,10 @@ async function main() {
     await browser.close();
     server.close();
   }
-  console.log(`web: ${passed} passed, ${failed} failed`);
-  process.exit(failed === 0 ? 0 : 1);
+  finish('web');
 }
 
 main().catch(error => {
   console.log(`web: the test could not run: ${error && error.stack ? error.stack : error}`);
-  console.log(`web: ${passed} passed, ${failed + 1} failed`);
-  process.exit(1);
+  finish('web', 1);
 });

@@ -13,14 +13,22 @@ const kTypes = {
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',  // needed for streaming compilation
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the files under `root`; `extra` maps a path to a page held in
-// memory. Resolves to the listening server once it listens.
-export function serveDirectory(root, { port = 0, extra = {} } = {}) {
+// memory, and `override(pathname)` may answer any path with {type, body}
+// instead of its file. Resolves to the listening server once it listens.
+export function serveDirectory(root, { port = 0, extra = {}, override = () => null } = {}) {
   const base = path.resolve(root);
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
+    const instead = override(url.pathname);
+    if (instead) {
+      response.writeHead(200, { 'Content-Type': instead.type, 'Cache-Control': 'no-store' });
+      response.end(instead.body);
+      return;
+    }
     if (Object.hasOwn(extra, url.pathname)) {
       response.writeHead(200, { 'Content-Type': kTypes['.html'], 'Cache-Control': 'no-store' });
       response.end(extra[url.pathname]);

@@ -127,6 +127,35 @@ bool init_sdl_without_compose_table() {
     return started;
 }
 
+// What SDL is told before it starts (and the X error filter it passes
+// errors on to).
+void set_hints_before_sdl_starts() {
+    SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");  // Alt+F4 is the program's key
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");           // ours: sdl_quit_signals.h
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");      // a demo has no reason to stop it
+    // Only drivers that show something to a user. Left alone, SDL falls back
+    // to its off-screen driver when there is no display, and the program
+    // would run in a window nobody can see. SDL_VIDEODRIVER still wins,
+    // unless it is empty: that asks for nothing (SDL would take it as "any
+    // driver", the off-screen one included). Wayland only with a runtime
+    // folder, where its socket would be (an empty XDG_RUNTIME_DIR names
+    // none): without one its library complains on stderr.
+    if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked != nullptr && *asked == '\0')
+        unsetenv("SDL_VIDEODRIVER");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, runtime != nullptr && *runtime != '\0' ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+    // TrueColor rather than DirectColor X visuals: a pixel then means the
+    // same colour in every colormap, and one can be asked for (XAllocColor)
+    // where SDL has no surface (sdl_present.h). The user's setting wins.
+    setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
+    // A Wayland compositor lets no client move its pointer; SDL would stand
+    // in for it by locking the pointer and sending relative motion, which
+    // takes the real pointer from the user. There the arrow waits where the
+    // driver put it until the mouse moves.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0");
+    drop_late_wakeup_errors_of_x11();
+}
+
 // On X11 the window surface is the X server's own image, the fastest way to
 // the screen: SDL is told not to put a renderer behind it (read when the
 // surface is first made). Other drivers (Wayland) have no surface of their
@@ -155,34 +184,6 @@ void save_screenshot() {
         std::fprintf(stderr, "vovorev: the screen could not be saved in %s: %s\n",
                      shown_text(folder.empty() ? "the current folder" : folder, kShownPathBytes, true).c_str(),
                      why.c_str());
-}
-
-// The hints SDL reads as it starts and opens the window.
-void set_sdl_hints() {
-    SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");  // Alt+F4 is the program's key
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");           // ours: sdl_quit_signals.h
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");      // a demo has no reason to stop it
-    // Only drivers that show something to a user. Left alone, SDL falls back
-    // to its off-screen driver when there is no display, and the program
-    // would run in a window nobody can see. SDL_VIDEODRIVER still wins.
-    // (Wayland only with a runtime folder, where its socket would be:
-    // without one its library complains on stderr.)
-    // An empty SDL_VIDEODRIVER asks for nothing (SDL would take it as "any
-    // driver", its off-screen one included), and an empty XDG_RUNTIME_DIR
-    // names no folder: each the same as unset.
-    if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked != nullptr && *asked == '\0')
-        unsetenv("SDL_VIDEODRIVER");
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, runtime != nullptr && *runtime != '\0' ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
-    // A Wayland compositor lets no client move its pointer; SDL would stand
-    // in for it by locking the pointer and sending relative motion, which
-    // takes the real pointer from the user. There the arrow waits where the
-    // driver put it until the mouse moves.
-    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0");
-    // TrueColor rather than DirectColor X visuals: a pixel then means the
-    // same colour in every colormap, and one can be asked for (XAllocColor)
-    // where SDL has no surface (sdl_present.h). The user's setting wins.
-    setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
 }
 
 bool is_wayland() {
@@ -250,10 +251,10 @@ private:
     void present_failed(const std::string& why);
     bool create_window(std::string& why);
     void fit_decoration(const WindowFit& fit);
-    bool check_surface(std::string& why);
     void refit(int w, int h);
     void presented();
     void finish_setup();
+    bool can_show_anything(std::string& why);
     void present_if_due(std::int64_t now);
     // Handles every event waiting; true when one of them was input.
     bool pump(std::int64_t now);
@@ -314,8 +315,7 @@ bool WindowHost::open(std::string& why) {
     // (started before SDL, so that its threads too leave them to that
     // thread, and so that a display that never answers cannot hold them off).
     watch_quit_signals();
-    set_sdl_hints();
-    drop_late_wakeup_errors_of_x11();
+    set_hints_before_sdl_starts();
     if (!init_sdl_without_compose_table()) {
         why = why_no_display(SDL_GetError());
         SDL_Quit();
@@ -327,7 +327,8 @@ bool WindowHost::open(std::string& why) {
     // already read from it sits in the client's queue, so there the idle sleep
     // ends every kWaylandWaitCapMs to look again. X11 sleeps until input.
     wait_cap_ms_ = can_warp_ ? 0 : kWaylandWaitCapMs;
-    if (!create_window(why) || !check_surface(why)) {
+    // A window nothing can be shown in takes the failure path.
+    if (!create_window(why) || !can_show_anything(why)) {
         if (window_ != nullptr) SDL_DestroyWindow(window_);
         window_ = nullptr;
         SDL_Quit();
@@ -391,8 +392,9 @@ void WindowHost::fit_decoration(const WindowFit& fit) {
     if (framed.shrunk() && !fit.shrunk()) say_shrunk(framed, usable);
 }
 
-// A window nothing can be shown in takes the failure path.
-bool WindowHost::check_surface(std::string& why) {
+// The window's own surface, or else Xlib's way into the window
+// (sdl_present.h); `why` names what each lacked when neither is there.
+bool WindowHost::can_show_anything(std::string& why) {
     if (SDL_GetWindowSurface(window_) != nullptr) return true;
     const char* error = SDL_GetError();
     const std::string no_surface = error != nullptr && *error != '\0' ? error : "SDL gave no reason";
