@@ -131,7 +131,10 @@ bool save_screen_png(const std::string& folder, const std::string& stem, std::st
     if (!write_temporary(place, temporary, why)) return false;
     constexpr int kMostNames = 10000;
     for (int n = 1; n <= kMostNames; ++n) {
-        saved = place + stem + (n > 1 ? "-" + std::to_string(n) : std::string()) + ".png";
+        // Appended, not "-" + std::string: GCC 12 in the package's build warns falsely (-Wrestrict) on that.
+        saved = place + stem;
+        if (n > 1) saved.append("-").append(std::to_string(n));
+        saved.append(".png");
         bool exists = false;
         if (os::rename_to_free_name(temporary, saved, exists, why)) return true;
         if (!exists) break;
