@@ -284,4 +284,25 @@ TEST_F(XOpenboxLowDesktop, DefaultScaleFitsTheDesktopWithTheFrame) {
     EXPECT_EQ(program->errors(), "");
 }
 
+// A task bar of 120 rows at the bottom of a 1400 x 1100 screen: the work
+// area is 980 rows, where scale 2 (960) fits but not with its frame. The
+// default is scale 1, the window and its frame inside the work area.
+using XOpenboxWithPanel = OnDesktopOf<XOpenbox, 1400, 1100>;
+
+TEST_F(XOpenboxWithPanel, DefaultScaleFitsTheWorkAreaWithTheFrame) {
+    std::string why;
+    ASSERT_TRUE(wm.add_panel(120, why)) << why;
+    start_program(0);
+    if (HasFatalFailure()) return;
+    const Box b = await_box([](const Box& b) { return b.w == 640 && b.h == 480; });
+    EXPECT_EQ(b.w, 640);
+    EXPECT_EQ(b.h, 480);
+    EXPECT_LE(b.y + b.h, 980) << "the window above the panel";
+    at = {0, 0, 1};
+    expect_screen(kNormalPixels, "at scale 1");
+    key("alt+F4");
+    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(program->errors(), "");
+}
+
 }  // namespace

@@ -605,7 +605,29 @@ Clock::time_point CloseRequest::send() {
 
 // ---- openbox ---------------------------------------------------------------------
 
-WindowManager::~WindowManager() { end_child(pid_, SIGTERM); }
+WindowManager::~WindowManager() {
+    end_child(panel_, SIGTERM);
+    end_child(pid_, SIGTERM);
+}
+
+bool WindowManager::add_panel(int height, std::string& why) {
+    panel_ = spawn({python_with_xlib(), helper_script().string(), "panel", std::to_string(height)},
+                   {{"DISPLAY", x_.display()}}, {});
+    // _NET_WORKAREA(CARDINAL) = x, y, width, height
+    const auto give_up = Clock::now() + kGuard;
+    for (;;) {
+        const ToolRun r = x_.tool({"xprop", "-root", "-notype", "_NET_WORKAREA"});
+        std::istringstream area(r.out.substr(std::min(r.out.find('='), r.out.size())));
+        char c = 0;
+        int x = -1, y = -1, w = -1, h = -1;
+        area >> c >> x >> c >> y >> c >> w >> c >> h;
+        int screen_w = 0, screen_h = 0;
+        std::istringstream(x_.must({"xdotool", "getdisplaygeometry"})) >> screen_w >> screen_h;
+        if (h > 0 && y + h == screen_h - height) return true;
+        if (Clock::now() > give_up) return why = "the work area did not leave the panel out: " + r.out, false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
 
 bool WindowManager::start(std::string& why) {
     // The settings Debian ships (/etc/xdg/openbox), not the user's own.

@@ -194,10 +194,14 @@ public:
 
     // Starts openbox and waits until it says it manages the screen.
     bool start(std::string& why);
+    // A panel `height` rows tall along the bottom of the screen, as a task
+    // bar reserves them; waits until the work area leaves them out.
+    bool add_panel(int height, std::string& why);
 
 private:
     const XServer& x_;
     pid_t pid_ = -1;
+    pid_t panel_ = -1;
 };
 
 // A Wayland compositor, Debian's weston, nested in an XServer: its output is
