@@ -1,15 +1,16 @@
 # Two commands for a fresh Debian machine:
 #   make run    installs what building and running need, builds the program only, opens its window
-#   make test   installs the test, package and browser tool chains too, builds (plain and sanitized),
+#   make test   installs the test, package, browser and Windows tool chains too, builds (plain and sanitized),
 #               runs every test
 # `make help` (or a bare `make`) lists every target.
+#   make windows  cross-builds the Windows program, its zip and installer (build-windows/)
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
 
 .DEFAULT_GOAL := help
-.PHONY: help run test setup setup-test build build-asan bench screenshots clean setup-web web web-test serve \
-  package package-test fuzz soak
+.PHONY: help run test test-groups windows windows-test setup setup-test setup-windows build build-asan bench \
+  screenshots clean setup-web web web-test serve package package-test fuzz soak
 
 # One line a target: the lines under "help:" below, in this order.
 help:
@@ -24,11 +25,13 @@ help:
 	@echo 'make web         the browser version (build-web/site)'
 	@echo 'make serve       the browser version served on http://127.0.0.1:$(WEB_PORT)/'
 	@echo 'make web-test    the page in headless browsers (tools/web_test.sh)'
+	@echo 'make windows     the Windows program cross-built, its zip and installer (build-windows/)'
+	@echo 'make windows-test  its tests under wine'
 	@echo 'make screenshots the pictures in docs/, made from scripts'
 	@echo 'make bench       the drawing and present benchmarks (docs/benchmarks.md)'
 	@echo 'make fuzz        each fuzz target for FUZZ_SECONDS (docs/reliability.md)'
 	@echo 'make soak        SOAK_STEPS random steps through the sanitized program'
-	@echo 'make setup       only the installs of make run (setup-test: of make test, setup-web: of make web)'
+	@echo 'make setup       only the installs of make run (setup-test, setup-web, setup-windows: of the others)'
 	@echo 'make clean       removes every build folder'
 
 # What building and running need (compiler, CMake, SDL2, libpng, the font).
@@ -38,6 +41,10 @@ setup:
 # And the tools of the tests and the package.
 setup-test:
 	@tools/setup.sh --test
+
+# The MinGW-w64 cross compiler, wine and NSIS.
+setup-windows:
+	@tools/setup.sh --windows
 
 # Configured every time: a build folder first made by make run, before the
 # test libraries were installed, then finds them.
@@ -57,7 +64,12 @@ run: setup
 	@cmake --build $(BUILD) -j $(JOBS) --target vovorev >$(BUILD)/make-run.log 2>&1 || { cat $(BUILD)/make-run.log; exit 1; }
 	@./$(BUILD)/vovorev $(ARGS)
 
-test: build build-asan
+# The Windows group (under wine) runs beside the others; each group's output
+# shows when it is done.
+test: build build-asan windows
+	$(MAKE) --no-print-directory -j2 --output-sync=target test-groups windows-test
+
+test-groups:
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 	$(MAKE) --no-print-directory package-test
@@ -120,7 +132,21 @@ package-test: package
 	packaging/check_package.sh $(PACKAGE_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD)
+
+# ---- the Windows program: cross-built with MinGW-w64, tested under wine ----
+# build-windows/: vovorev.exe, vovorev-VERSION-windows.zip (portable) and
+# vovorev-VERSION-setup.exe (NSIS); the tests (label windows) in the same
+# build, run by tools/windows_test.sh in a wine prefix of its own.
+WINDOWS_BUILD := build-windows
+# -O2 as the Linux builds (GCC 12 at -O3 warns falsely in std::string).
+windows: setup-windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+	  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DVOVOREV_WERROR=ON
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+windows-test: windows
+	tools/windows_test.sh $(WINDOWS_BUILD) -j $(JOBS)
 
 # ---- the browser version: web/, platform/hosts/web/, tests/web/ ----
 WEB_BUILD := build-web

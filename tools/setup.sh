@@ -3,6 +3,7 @@
 #   tools/setup.sh         what building and running the program need (make run)
 #   tools/setup.sh --test  and the test, benchmark and package tools (make test, make package)
 #   tools/setup.sh --web   and the browser build's and its test's (make web)
+#   tools/setup.sh --windows  and the Windows cross-build's (make windows)
 #   tools/setup.sh --fuzz  and clang's libFuzzer (make fuzz)
 # Runs apt-get as root, or through sudo.
 set -euo pipefail
@@ -20,6 +21,11 @@ if [ "${1:-}" = "--test" ]; then
     dpkg-dev file lintian desktop-file-utils man-db appstream
     weston openbox wmctrl x11-xkb-utils libegl-mesa0 libgl1-mesa-dri
   )
+fi
+# make windows: the cross compiler, the Windows libraries it links, wine to
+# run the tests, NSIS and zip for the installer and the portable folder.
+if [ "${1:-}" = "--windows" ]; then
+  packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libstb-dev wine64 wine nsis zip)
 fi
 if [ "${1:-}" = "--web" ]; then
   packages+=(emscripten chromium firefox-esr webkit2gtk-driver nodejs npm)

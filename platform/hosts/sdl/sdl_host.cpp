@@ -173,17 +173,8 @@ void save_screenshot() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    char stamp[64];
-    std::strftime(stamp, sizeof stamp, "vovorev-%Y%m%d-%H%M%S", &local);
     char here[4096];
-    const std::string folder = getcwd(here, sizeof here) != nullptr ? here : "";
-    std::string saved, why;
-    if (save_screen_png(folder, stamp, saved, why))
-        std::fprintf(stderr, "vovorev: screen saved as %s\n", shown_text(saved, kShownPathBytes, true).c_str());
-    else
-        std::fprintf(stderr, "vovorev: the screen could not be saved in %s: %s\n",
-                     shown_text(folder.empty() ? "the current folder" : folder, kShownPathBytes, true).c_str(),
-                     why.c_str());
+    save_print_screen(getcwd(here, sizeof here) != nullptr ? here : "", local);
 }
 
 bool is_wayland() {

@@ -58,4 +58,9 @@ WindowFit chosen_window(const WindowSettings& settings, const WindowFit& fits, i
     return fits;
 }
 
+int window_scale(const WindowSettings& settings, int usable_w, int usable_h) {
+    const int fits = usable_w > 0 && usable_h > 0 ? largest_scale_fitting(usable_w, usable_h) : 1;
+    return chosen_window(settings, WindowFit::at_scale(fits), usable_w, usable_h).scale;
+}
+
 }  // namespace platform

@@ -29,5 +29,8 @@ WindowSettings read_window_settings();
 // standard error and that default; so does a scale too large for the
 // desktop, with the largest that fits.
 WindowFit chosen_window(const WindowSettings& settings, const WindowFit& fits, int usable_w, int usable_h);
+// The same as a whole scale, at least 1, for an area with the frame
+// already taken off (a desktop smaller than one screen gets scale 1).
+int window_scale(const WindowSettings& settings, int usable_w, int usable_h);
 
 }  // namespace platform
