@@ -234,7 +234,9 @@
     picture.width = kWidth;
     picture.height = kHeight;
     picture.getContext('2d').putImageData(program.vovorevPicture(), 0, 0);
-    picture.toBlob(blob => download('vovorev.png', blob), 'image/png');
+    // Named as Print Screen names it.
+    const name = `vovorev-${new Date().toLocaleString('sv-SE').replace(/\D/g, '').replace(/^(\d{8})/, '$1-')}.png`;
+    picture.toBlob(blob => download(name, blob), 'image/png');
   });
 
   function download(name, blob) {
