@@ -10,6 +10,7 @@
 // so Windows' own window menu never opens over the picture. The window's
 // own keys: F11 and Alt+Enter (borderless full screen), Print Screen (a
 // PNG, as on Linux).
+#include <shlobj.h>
 #include <windows.h>
 #include <windowsx.h>
 
@@ -58,6 +59,14 @@ std::int64_t monotonic_us() {
            now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
 }
 
+std::wstring wide(const std::string& text) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n > 0 ? n : 1), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), n);
+    out.resize(out.size() - 1);
+    return out;
+}
+
 std::string utf8(const wchar_t* text) {
     const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
@@ -79,17 +88,30 @@ std::string system_message(DWORD code) {
     return (words.empty() ? "Windows error" : words) + " (" + std::to_string(code) + ")";
 }
 
+// Where Print Screen puts its picture: the current folder, as on Linux;
+// but a program started from the Start menu or Explorer has its own folder
+// as the current one (Program Files, where a user may not write), and its
+// pictures go to the user's Pictures folder instead.
+std::string screenshot_folder() {
+    wchar_t here[MAX_PATH + 1];
+    const DWORD length = GetCurrentDirectoryW(MAX_PATH + 1, here);
+    const std::string current = length > 0 && length <= MAX_PATH ? utf8(here) : "";
+    wchar_t pictures[MAX_PATH + 1];
+    if (current.empty() ||
+        CompareStringOrdinal(here, -1, wide(os::executable_folder()).c_str(), -1, TRUE) != CSTR_EQUAL ||
+        SHGetFolderPathW(nullptr, CSIDL_MYPICTURES | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, pictures) != S_OK)
+        return current;
+    return utf8(pictures);
+}
+
 // Print Screen: the screen without the pointer, as a script's snap writes
-// it, into the current folder under a name with the local time (-2, -3, ...
-// after it when that is taken): always a new file (png_file.h). The path
-// goes to standard error.
+// it, under a name with the local time (-2, -3, ... after it when that is
+// taken): always a new file (png_file.h). The path goes to standard error.
 void save_screenshot() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_s(&local, &now);
-    wchar_t here[MAX_PATH + 1];
-    const DWORD length = GetCurrentDirectoryW(MAX_PATH + 1, here);
-    save_print_screen(length > 0 && length <= MAX_PATH ? utf8(here) : "", local);
+    save_print_screen(screenshot_folder(), local);
 }
 
 class Win32Host;
