@@ -316,20 +316,42 @@
       showEnd(`The program stopped on an error: ${what}`);
     };
     failRun = onFailed;
-    // The program's script did not come (a 404, a blocked or broken file).
-    if (typeof window.createVovorev !== 'function') {
-      onFailed('the program could not be loaded (vovorev.js is missing or broken).');
-      return;
-    }
     late = setTimeout(() => {
-      onFailed(`the program did not arrive within ${kArrivalLimitMs / 1000} seconds (vovorev.wasm).`);
+      onFailed(`the program did not arrive within ${kArrivalLimitMs / 1000} seconds (vovorev.js, vovorev.wasm).`);
       run += 1;  // should it come after all, it is not started
     }, kArrivalLimitMs);
-    window.createVovorev({
-      stdout: byte => {
-        if (!current() || byte === null) return;
+    whenProgramScriptCame(() => {
+      if (!current()) return;
+      // It did not come (a 404, a blocked file) or defines no program.
+      if (typeof window.createVovorev !== 'function') {
+        onFailed('the program could not be loaded (vovorev.js is missing or broken).');
+        return;
+      }
+      const onByte = byte => {
         written.push(byte);
         output.textContent = decoder.decode(new Uint8Array(written));
+      };
+      runProgram({ current, onByte, arrived: () => clearTimeout(late), onEnded, onFailed });
+    });
+  }
+
+  // Calls `then` once the program's script (loaded beside this one, see
+  // index.html) has loaded or failed to.
+  function whenProgramScriptCame(then) {
+    const script = document.querySelector('script[src="vovorev.js"]');
+    if (typeof window.createVovorev === 'function' || window.vovorevScript || !script) {
+      then();
+      return;
+    }
+    script.addEventListener('load', then, { once: true });
+    script.addEventListener('error', then, { once: true });
+  }
+
+  // One run of the program: its instance made, then its main called.
+  function runProgram({ current, onByte, arrived, onEnded, onFailed }) {
+    window.createVovorev({
+      stdout: byte => {
+        if (current() && byte !== null) onByte(byte);
       },
       printErr: text => console.warn(text),
       // There is no terminal: a key read from it is the end of input.
@@ -346,7 +368,7 @@
       // main sleeps inside its loops, so it runs as an asynchronous call: the
       // promise settles when main returns, or when exit() ends the run.
       .then(instance => {
-        clearTimeout(late);
+        arrived();
         if (!current()) return new Promise(() => {});  // given up on, or started anew meanwhile
         program = instance;
         return instance.ccall('main', 'number', [], [], { async: true });

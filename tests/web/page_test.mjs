@@ -610,6 +610,10 @@ async function pageControls(browser, base) {
     { what: 'the .wasm missing (404)', file: '**/vovorev.wasm', answer: notFound, says: /fetching of the wasm failed/ },
     { what: 'the .wasm never arriving', file: '**/vovorev.wasm', answer: () => {}, waitPast: 30000,
       says: /did not arrive within 30 seconds/ },
+    { what: 'vovorev.js never arriving', file: '**/vovorev.js', answer: () => {}, waitPast: 30000,
+      says: /did not arrive within 30 seconds/ },
+    { what: 'vovorev.js broken', file: '**/vovorev.js', says: /vovorev\.js is missing or broken/,
+      answer: route => route.fulfill({ status: 200, contentType: 'text/javascript', body: 'this is not a program(' }) },
   ];
   for (const arrival of arrivals) {
     const lost = await browser.newContext({ viewport: { width: 1366, height: 768 } });
@@ -617,7 +621,8 @@ async function pageControls(browser, base) {
     try {
       if (arrival.waitPast) await lostPage.clock.install();
       await lostPage.route(arrival.file, arrival.answer);
-      await lostPage.goto(`${base}/index.html`);
+      // A script that never comes holds the load event back, not the page.
+      await lostPage.goto(`${base}/index.html`, { waitUntil: 'domcontentloaded' });
       await check(`${arrival.what}: the page shows its failure prompt with what went wrong`, async () => {
         if (arrival.waitPast) {
           await lostPage.waitForSelector('body[data-state="running"]', { timeout: 10000 });
