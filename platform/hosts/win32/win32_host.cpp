@@ -189,9 +189,8 @@ bool Win32Host::register_class(std::string& why) {
     c.style = CS_HREDRAW | CS_VREDRAW;
     c.lpfnWndProc = window_procedure;
     c.hInstance = instance;
-    c.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
-    c.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                                              GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    // No icon yet: loading it is the first call that needs wine's display
+    // driver, and it waits for the first frame (finish_setup).
     c.hCursor = nullptr;        // the driver's arrow is the pointer: see WM_SETCURSOR
     c.hbrBackground = nullptr;  // every pixel is painted from the buffer
     c.lpszClassName = kWindowClass;
@@ -256,9 +255,24 @@ void Win32Host::trace(const char* what) {
         std::fprintf(trace_, "%s %lld\n", what, static_cast<long long>(monotonic_us())), std::fflush(trace_);
 }
 
+// The window's icons (title bar, task bar, Alt+Tab), from the .exe's.
+void set_window_icons(HWND window) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const struct {
+        WPARAM which;
+        int width, height;
+    } kIcons[] = {{ICON_BIG, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)},
+                  {ICON_SMALL, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)}};
+    for (const auto& icon : kIcons)
+        if (HANDLE image =
+                LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, icon.width, icon.height, LR_SHARED))
+            SendMessageW(window, WM_SETICON, icon.which, reinterpret_cast<LPARAM>(image));
+}
+
 // What the first frame does not need waits until it is out.
 void Win32Host::finish_setup() {
     set_up_ = true;
+    set_window_icons(window_);
     if (pending_reset_) {
         pending_reset_ = false;
         pointer_reset(reset_x_, reset_y_);
