@@ -28,6 +28,7 @@
 #include "platform/hosts/sdl/sdl_settings.h"
 #include "platform/hosts/win32/win32_keys.h"
 #include "platform/present/png_file.h"
+#include "platform/present/deferred_reset.h"
 #include "platform/present/present.h"
 #include "platform/present/scaling.h"
 #include "platform/screen/framebuffer.h"
@@ -167,8 +168,7 @@ private:
     bool input_ = false;            // a handled message was input
     bool close_requested_ = false;  // WM_CLOSE: the run ends after the messages
     bool set_up_ = false;
-    bool pending_reset_ = false;
-    int reset_x_ = 0, reset_y_ = 0;
+    DeferredPointerReset deferred_reset_;  // a pointer_reset() waits for the first frame
     int buttons_down_ = 0;
     bool fullscreen_ = false;
     bool snapshot_saved_ = false;  // Print Screen's press came and was taken
@@ -273,10 +273,7 @@ void set_window_icons(HWND window) {
 void Win32Host::finish_setup() {
     set_up_ = true;
     set_window_icons(window_);
-    if (pending_reset_) {
-        pending_reset_ = false;
-        pointer_reset(reset_x_, reset_y_);
-    }
+    deferred_reset_.release([this](int x, int y) { pointer_reset(x, y); });
 }
 
 void Win32Host::resize_buffer(int w, int h) {
@@ -402,9 +399,7 @@ void Win32Host::pointer_reset(int x, int y) {
     if (window_ == nullptr) return;
     if (!set_up_) {
         // Before the first frame: done right after it (finish_setup).
-        pending_reset_ = true;
-        reset_x_ = x;
-        reset_y_ = y;
+        deferred_reset_.hold(x, y);
         return;
     }
     // Only a window the user is working in takes the pointer.
