@@ -30,6 +30,9 @@ const std::uint8_t* composed_indices(int y, bool with_pointer, std::uint8_t (&li
 // written `scale` times one after the other (scale >= 1): a composed row as
 // a window row shows it. Two pixels go through the palette at a time.
 void indices_to_xrgb(const std::uint8_t* indices, int count, std::uint32_t* out, int scale, std::uint32_t or_bits);
+// 640 x 480 palette indices (0 to 15), row after row: the frame as an
+// indexed picture (a GIF's) takes it.
+void compose_indices(std::uint8_t* out, bool with_pointer);
 // 640 x 480 pixels as R, G, B, A bytes (A = 255), for a browser canvas.
 void compose_rgba(std::uint8_t* out, bool with_pointer);
 
