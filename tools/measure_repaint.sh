@@ -24,21 +24,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 for tool in Xvfb openbox python3 cc sdl2-config; do
   command -v "$tool" >/dev/null || { echo "measure_repaint: $tool is missing (tools/setup.sh installs it)" >&2; exit 1; }
 done
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  if [ -f "$work/started" ]; then
-    while read -r p; do kill "$p" 2>/dev/null || true; done <"$work/started"
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# shellcheck disable=SC2046
-cc -O2 -Wall -o "$work/bare_sdl_window" "$here/bare_sdl_window.c" $(sdl2-config --cflags --libs)
-cc -O2 -Wall -o "$work/x_probe" "$here/x_probe.c" -lX11 -lXtst
 # shellcheck source=tools/own_xvfb.sh
 . "$here/own_xvfb.sh"
+make_work_folder
+build_x_tools "$here"
 start_own_xvfb measure_repaint "$work/xvfb.log" 3840x2160x24 || exit 1
 
 python3 - "$binary" "$rounds" "$clicks" "$work" <<'PY'

@@ -16,17 +16,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 for tool in Xvfb weston python3 cc sdl2-config; do
   command -v "$tool" >/dev/null || { echo "measure_wayland_memory: $tool is missing (tools/setup.sh installs it)" >&2; exit 1; }
 done
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# shellcheck disable=SC2046
-cc -O2 -Wall -o "$work/bare_sdl_window" "$here/bare_sdl_window.c" $(sdl2-config --cflags --libs)
 # shellcheck source=tools/own_xvfb.sh
 . "$here/own_xvfb.sh"
+make_work_folder
+build_x_tools "$here"
 start_own_xvfb measure_wayland_memory "$work/xvfb.log" || exit 1
 mkdir -m 700 "$work/runtime"
 XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY='' weston --backend=x11-backend.so --use-pixman --no-config \
