@@ -131,7 +131,9 @@ bool save_screen_png(const std::string& folder, const std::string& stem, std::st
     if (!write_temporary(place, temporary, why)) return false;
     constexpr int kMostNames = 10000;
     for (int n = 1; n <= kMostNames; ++n) {
-        saved = place + stem + (n > 1 ? "-" + std::to_string(n) : std::string()) + ".png";
+        saved = place + stem;  // appended: GCC 12 warns falsely (-Wrestrict) on "-" + a temporary
+        if (n > 1) saved.append("-").append(std::to_string(n));
+        saved += ".png";
         bool exists = false;
         if (os::rename_to_free_name(temporary, saved, exists, why)) return true;
         if (!exists) break;

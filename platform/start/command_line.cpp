@@ -52,9 +52,14 @@ bool valid_scale(const std::string& text) {
 
 // An argument as a refusal quotes it: control bytes as \xNN, cut short, so
 // that no argument can forge a line of its own.
+// Built by appending: GCC 12 at -O2 warns falsely (-Wrestrict) on a literal
+// + a temporary string.
 std::string quoted(const std::string& text) {
     constexpr std::size_t kLongest = 40;
-    return "'" + shown_text(text, kLongest, true) + "'";
+    std::string out = "'";
+    out += shown_text(text, kLongest, true);
+    out += '\'';
+    return out;
 }
 
 CommandLine refuse(const std::string& problem) {
