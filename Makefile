@@ -1,27 +1,59 @@
 # Two commands for a fresh Debian machine:
-#   make run    installs what is missing, builds the program only, opens its window
-#   make test   installs what is missing, builds (plain and sanitized), runs every test
-#   make serve  builds the browser version and serves it on 127.0.0.1
-#   make package  builds the Debian package (build-package/package/*.deb)
+#   make run    installs what building and running need, builds the program only, opens its window
+#   make test   installs the test, package, browser and Windows tool chains too, builds (plain and sanitized),
+#               runs every test
+# `make help` (or a bare `make`) lists every target.
+#   make windows  cross-builds the Windows program, its zip and installer (build-windows/)
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
 
-.PHONY: run test setup build build-asan bench screenshots clean setup-web web web-test serve package package-test fuzz soak
+.DEFAULT_GOAL := help
+.PHONY: help run test test-groups windows windows-test setup setup-test setup-windows build build-asan bench \
+  screenshots clean setup-web web web-test serve package package-test fuzz soak
 
+# One line a target: the lines under "help:" below, in this order.
+help:
+	@echo 'make             this list (the same as make help)'
+	@echo 'make run         installs what building and running need, builds the program, opens its window;'
+	@echo '                 options for it: make run ARGS="--scale 1"'
+	@echo 'make test        installs the test, package and browser tools, builds plain and sanitized, runs every test'
+	@echo 'make build       the plain build with its tests (build/), no run'
+	@echo 'make build-asan  the sanitized build with its tests (build-asan/)'
+	@echo 'make package     the Debian package (build-package/package/vovorev_VERSION_ARCH.deb)'
+	@echo 'make package-test  the package built and checked (lintian, metainfo, the unpacked program in Xvfb)'
+	@echo 'make web         the browser version (build-web/site)'
+	@echo 'make serve       the browser version served on http://127.0.0.1:$(WEB_PORT)/'
+	@echo 'make web-test    the page in headless browsers (tools/web_test.sh)'
+	@echo 'make windows     the Windows program cross-built, its zip and installer (build-windows/)'
+	@echo 'make windows-test  its tests under wine'
+	@echo 'make screenshots the pictures in docs/, made from scripts'
+	@echo 'make bench       the drawing and present benchmarks (docs/benchmarks.md)'
+	@echo 'make fuzz        each fuzz target for FUZZ_SECONDS (docs/reliability.md)'
+	@echo 'make soak        SOAK_STEPS random steps through the sanitized program'
+	@echo 'make setup       only the installs of make run (setup-test, setup-web, setup-windows: of the others)'
+	@echo 'make clean       removes every build folder'
+
+# What building and running need (compiler, CMake, SDL2, libpng, the font).
 setup:
 	@tools/setup.sh
 
-$(BUILD)/Makefile: CMakeLists.txt
+# And the tools of the tests and the package.
+setup-test:
+	@tools/setup.sh --test
+
+# The MinGW-w64 cross compiler, wine and NSIS.
+setup-windows:
+	@tools/setup.sh --windows
+
+# Configured every time: a build folder first made by make run, before the
+# test libraries were installed, then finds them.
+build: setup-test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOVOREV_WERROR=ON
-
-$(ASAN_BUILD)/Makefile: CMakeLists.txt
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVOVOREV_SANITIZE=ON -DVOVOREV_WERROR=ON
-
-build: setup $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
-build-asan: setup $(ASAN_BUILD)/Makefile
+build-asan: setup-test
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVOVOREV_SANITIZE=ON -DVOVOREV_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # Only the program, quietly: the build's output shows only when it fails.
@@ -32,7 +64,12 @@ run: setup
 	@cmake --build $(BUILD) -j $(JOBS) --target vovorev >$(BUILD)/make-run.log 2>&1 || { cat $(BUILD)/make-run.log; exit 1; }
 	@./$(BUILD)/vovorev $(ARGS)
 
-test: build build-asan
+# The Windows group (under wine) runs beside the others; each group's output
+# shows when it is done.
+test: build build-asan windows
+	$(MAKE) --no-print-directory -j2 --output-sync=target test-groups windows-test
+
+test-groups:
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 	$(MAKE) --no-print-directory package-test
@@ -42,7 +79,7 @@ test: build build-asan
 # -O2 as the program's own build (GCC 12 at -O3 warns falsely in std::string);
 # loops aligned, so that where the linker puts a loop cannot swing a ratio.
 BENCH_BUILD := build-bench
-bench: setup
+bench: setup-test
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG -falign-loops=32" \
 	  -DVOVOREV_BENCH=ON -DVOVOREV_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target vovorev_bench
@@ -60,7 +97,7 @@ screenshots: build
 # does not search.
 PACKAGE_BUILD := build-package
 PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
-package: setup
+package: setup-test
 	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DVOVOREV_TESTS=OFF -DVOVOREV_WERROR=ON \
 	  -DCMAKE_INSTALL_PREFIX=/usr \
 	  "-DCMAKE_CXX_FLAGS=$$($(PACKAGE_FLAGS) CPPFLAGS) $$($(PACKAGE_FLAGS) CXXFLAGS)" \
@@ -95,7 +132,21 @@ package-test: package
 	packaging/check_package.sh $(PACKAGE_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD)
+
+# ---- the Windows program: cross-built with MinGW-w64, tested under wine ----
+# build-windows/: vovorev.exe, vovorev-VERSION-windows.zip (portable) and
+# vovorev-VERSION-setup.exe (NSIS); the tests (label windows) in the same
+# build, run by tools/windows_test.sh in a wine prefix of its own.
+WINDOWS_BUILD := build-windows
+# -O2 as the Linux builds (GCC 12 at -O3 warns falsely in std::string).
+windows: setup-windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+	  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DVOVOREV_WERROR=ON
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+windows-test: windows
+	tools/windows_test.sh $(WINDOWS_BUILD) -j $(JOBS)
 
 # ---- the browser version: web/, platform/hosts/web/, tests/web/ ----
 WEB_BUILD := build-web

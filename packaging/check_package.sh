@@ -5,8 +5,10 @@
 #   - its file list: exactly what `cmake --install` installs, which holds
 #     every file the install is meant to have and nothing outside its folders;
 #   - lintian: no errors (warnings and notes are printed);
-#   - the desktop entry (desktop-file-validate), its Exec and Icon, and the
-#     manual page (man --warnings, lexgrog), the changelog's version;
+#   - the desktop entry (desktop-file-validate), its Exec and Icon, the
+#     AppStream metainfo (appstreamcli validate, its launchable the desktop
+#     entry), the pictures the installed README shows, and the manual page
+#     (man --warnings, lexgrog), the changelog's version;
 #   - the package unpacked into a temporary root (dpkg-deb -x) runs from there:
 #     --version and --help, headless under a script (the manual page's example, and the stroked font
 #     found in the installed data folder and beside the executable before the
@@ -35,7 +37,7 @@ trap cleanup EXIT
 
 [ -n "$version" ] || { echo "check_package: no project version in $build/CMakeCache.txt" >&2; exit 1; }
 [ -f "$deb" ] || { echo "check_package: $deb is missing: run make package" >&2; exit 1; }
-for tool in dpkg-deb lintian desktop-file-validate man lexgrog Xvfb xdotool xwd convert; do
+for tool in dpkg-deb lintian desktop-file-validate appstreamcli man lexgrog Xvfb xdotool xwd convert; do
   command -v "$tool" >/dev/null || { echo "check_package: $tool is missing: run tools/setup.sh" >&2; exit 1; }
 done
 rm -rf "$work"
@@ -63,6 +65,7 @@ fi
 required=(
   /usr/bin/vovorev
   /usr/share/applications/vovorev.desktop
+  /usr/share/metainfo/org.example.vovorev.metainfo.xml
   /usr/share/man/man6/vovorev.6.gz
   /usr/share/doc/vovorev/README.md
   /usr/share/doc/vovorev/script-format.md
@@ -75,7 +78,7 @@ for f in "${required[@]}"; do
   grep -qxF "$f" "$work/package.list" || fail "the package lacks $f"
 done
 # Anything else only in the program's own folders (a host module in lib/).
-outside=$(grep -Ev '^/usr/(bin/vovorev|share/applications/vovorev\.desktop|share/icons/hicolor/[0-9]+x[0-9]+/apps/vovorev\.png|share/man/man6/vovorev\.6\.gz|share/doc/vovorev/[^/]+|share/vovorev/.+|lib/([^/]+/)?vovorev/[^/]+)$' \
+outside=$(grep -Ev '^/usr/(bin/vovorev|share/applications/vovorev\.desktop|share/metainfo/org\.example\.vovorev\.metainfo\.xml|share/icons/hicolor/[0-9]+x[0-9]+/apps/vovorev\.png|share/man/man6/vovorev\.6\.gz|share/doc/vovorev/([^/]+|docs/[^/]+\.png)|share/vovorev/.+|lib/([^/]+/)?vovorev/[^/]+)$' \
   "$work/package.list" || true)
 [ -z "$outside" ] || fail "files outside the program's folders: $outside"
 
@@ -94,6 +97,17 @@ exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 icon_name=$(sed -n 's/^Icon=//p' "$desktop")
 [ -x "$root/usr/bin/${exec_line%% *}" ] || fail "Exec=$exec_line is not a program in /usr/bin"
 [ -f "$root/usr/share/icons/hicolor/48x48/apps/$icon_name.png" ] || fail "Icon=$icon_name is not an installed icon"
+
+# The metainfo: valid for software centres (no network: the screenshots'
+# addresses are not fetched), launching the installed desktop entry.
+metainfo="$root/usr/share/metainfo/org.example.vovorev.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" >"$work/appstream.txt" 2>&1 || { fail "appstreamcli validate rejects the metainfo:"; cat "$work/appstream.txt" >&2; }
+grep -q '<launchable type="desktop-id">vovorev.desktop</launchable>' "$metainfo" || fail "the metainfo launches no vovorev.desktop"
+# Every picture the installed README shows is in the package beside it.
+doc="$root/usr/share/doc/vovorev"
+for image in $(grep -o '](docs/[^)]*\.png)' "$doc/README.md" | sed 's/^](//; s/)$//' | sort -u); do
+  [ -f "$doc/$image" ] || fail "the installed README shows $image, which the package does not ship"
+done
 
 man_page="$root/usr/share/man/man6/vovorev.6.gz"
 man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$man_page" 2>&1 >"$work/man.txt") || fail "man cannot format the manual page"

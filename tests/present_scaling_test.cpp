@@ -128,3 +128,31 @@ TEST(WindowScaling, ScaleSettingAcceptsOnlyWholeNumbersInRange) {
     EXPECT_EQ(platform::largest_scale_fitting(3840, 2160), 4);
     EXPECT_EQ(platform::largest_scale_fitting(800, 400), 1);  // never below one
 }
+
+// The default window: the largest whole scale that fits the usable area
+// with the decoration round it, else (a desktop smaller than one screen) the
+// largest aspect-true picture, named as shrunk.
+TEST(WindowScaling, DefaultWindowFitsTheAreaWithItsDecoration) {
+    struct Case {
+        int area_w, area_h, frame_w, frame_h;
+        int w, h, scale;
+    };
+    const Case cases[] = {
+        {1600, 1200, 0, 0, 1280, 960, 2},    // nothing round it
+        {1600, 1200, 2, 24, 1280, 960, 2},   // a title bar, room to spare
+        {1400, 970, 2, 24, 640, 480, 1},     // scale 2 and the title bar: 984 rows, too tall
+        {1600, 968, 0, 64, 640, 480, 1},     // a panel and a title bar
+        {3840, 2136, 0, 24, 2560, 1920, 4},  // a high-DPI desktop in its own pixels
+        {320, 200, 0, 0, 266, 200, 0},       // smaller than one screen: shrunk, whole
+        {640, 480, 0, 20, 613, 460, 0},      // one screen, but not with its title bar
+        {0, 0, 0, 0, 640, 480, 1},           // area unknown
+        {1, 1, 50, 50, 1, 1, 0},             // no room at all: still a window
+    };
+    for (const Case& c : cases) {
+        const platform::WindowFit fit = platform::window_fitting(c.area_w, c.area_h, c.frame_w, c.frame_h);
+        EXPECT_EQ(fit.w, c.w) << c.area_w << " x " << c.area_h;
+        EXPECT_EQ(fit.h, c.h) << c.area_w << " x " << c.area_h;
+        EXPECT_EQ(fit.scale, c.scale) << c.area_w << " x " << c.area_h;
+        EXPECT_EQ(fit.shrunk(), c.scale == 0);
+    }
+}

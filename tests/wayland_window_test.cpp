@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,18 +28,34 @@ namespace {
 
 constexpr int kOutputWidth = 1200, kOutputHeight = 900;
 
-class WaylandWindow : public ::testing::Test {
+// Xvfb and weston nested in it, started by each test at the output's size,
+// scale and renderer it needs.
+template <typename Base>
+class WestonOutput : public Base {
+protected:
+    // Skips the test when either server is missing; a fatal failure when
+    // one does not start.
+    void start_weston(int width, int height, int scale = 1, bool gl = false) {
+        for (const char* server : {"Xvfb", "weston"})
+            if (!have_program(server)) GTEST_SKIP() << server << " is not installed (tools/setup.sh installs it)";
+        std::string why;
+        ASSERT_TRUE(x.start(width * scale, height * scale, why)) << why;
+        ASSERT_TRUE(weston.start(width, height, why, scale, gl)) << why;
+    }
+    bool ready() const { return !this->IsSkipped() && !this->HasFatalFailure(); }
+
+    XServer x;
+    Weston weston{x};
+};
+
+class WaylandWindow : public WestonOutput<::testing::Test> {
 protected:
     void SetUp() override {
-        for (const char* server : {"Xvfb", "weston"})
-            if (!have_program(server))
-                GTEST_SKIP() << server << " is not installed, so the program cannot be tested as a Wayland client "
-                                "(tools/setup.sh installs it)";
+        start_weston(kOutputWidth, kOutputHeight);
+        if (!ready()) return;
         for (const char* tool : {"xdotool", "xwd", "convert"})
             ASSERT_TRUE(have_program(tool)) << tool << " is missing (tools/setup.sh installs it)";
         std::string why;
-        ASSERT_TRUE(x.start(kOutputWidth, kOutputHeight, why)) << why;
-        ASSERT_TRUE(weston.start(kOutputWidth, kOutputHeight, why)) << why;
         program = std::make_unique<WaylandProgram>(x, weston);
         ASSERT_TRUE(program->start({}, kNormalPixels, std::size(kNormalPixels), why)) << why;
         at = program->screen();
@@ -59,8 +77,6 @@ protected:
         EXPECT_TRUE(problems.empty()) << what << ":\n" << joined(problems);
     }
 
-    XServer x;
-    Weston weston{x};
     std::unique_ptr<WaylandProgram> program;
     ScreenInWindow at;
 };
@@ -128,6 +144,73 @@ TEST_F(WaylandWindow, SigtermEndsWithStatus0) {
     ASSERT_EQ(kill(program->pid(), SIGTERM), 0);
     EXPECT_EQ(program->wait_exit(kGuard), 0);
     EXPECT_EQ(program->errors(), "");
+}
+
+// A weston output of 1200 x 900 logical pixels at output scale 1, 2 and 3
+// (an X screen of 1200 x 900, 2400 x 1800, 3600 x 2700 pixels). The window
+// opens at the largest scale that fits in logical pixels (1), drawn at the
+// output's own pixels: each screen pixel a sharp square of scale x scale
+// output pixels, the title bar's letters in its 4 colours and no blend.
+using WaylandOutputScale = WestonOutput<::testing::TestWithParam<int>>;
+
+TEST_P(WaylandOutputScale, PictureIsDrawnAtTheOutputsOwnPixels) {
+    const int scale = GetParam();
+    start_weston(kOutputWidth, kOutputHeight, scale);
+    if (!ready()) return;
+    std::string why;
+    WaylandProgram program(x, weston);
+    ASSERT_TRUE(program.start({{"VOVOREV_SCALE", ""}}, kNormalPixels, std::size(kNormalPixels), why, scale)) << why;
+    const ScreenInWindow at = program.screen();
+    // The title bar's text, "Vovorev 1 - TALVERNIQUADORE" on blue.
+    const Picture p = program.picture();
+    std::set<std::uint32_t> colours;
+    for (int y = at.window_y(119); y < at.window_y(132); ++y)
+        for (int x = at.window_x(140); x < at.window_x(400); ++x) colours.insert(p.at(x, y));
+    EXPECT_LE(colours.size(), 4u) << "the title bar's colours at output scale " << scale;
+    p.write_ppm(::testing::TempDir() + "vovorev-wayland-scale-" + std::to_string(scale) + ".ppm");
+    ASSERT_EQ(kill(program.pid(), SIGTERM), 0);
+    EXPECT_EQ(program.wait_exit(kGuard), 0);
+    EXPECT_EQ(program.errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, WaylandOutputScale, ::testing::Values(1, 2, 3));
+
+// A 1600 x 1000 output: scale 2 would fit the output (1280 x 960) but not
+// with the title bar under weston's panel. The default is scale 1, and the
+// decoration's title bar is below the panel.
+using WaylandWorkArea = WestonOutput<::testing::Test>;
+
+TEST_F(WaylandWorkArea, DefaultScaleFitsBelowThePanelWithTheTitleBar) {
+    start_weston(1600, 1000);
+    if (!ready()) return;
+    std::string why;
+    WaylandProgram program(x, weston);
+    ASSERT_TRUE(program.start({{"VOVOREV_SCALE", ""}}, kNormalPixels, std::size(kNormalPixels), why)) << why;
+    // weston's panel is 32 rows, libdecor's title bar 24 over the picture.
+    EXPECT_GE(program.screen().top - 24, 32) << "the window's title bar is under the panel";
+    EXPECT_LE(program.screen().top + 480, 1000);
+    ASSERT_EQ(kill(program.pid(), SIGTERM), 0);
+    EXPECT_EQ(program.wait_exit(kGuard), 0);
+    EXPECT_EQ(program.errors(), "");
+}
+
+// Under weston's GL renderer, fresh windows show their picture and
+// decoration from the first frame on, with the pointer nowhere near them
+// (libdecor's first decoration buffers showed there as a black rectangle
+// over the whole window until the pointer came over it).
+using WaylandGlRenderer = WestonOutput<::testing::Test>;
+
+TEST_F(WaylandGlRenderer, FreshWindowsShowTheirPicture) {
+    start_weston(kOutputWidth, kOutputHeight, 1, true);
+    if (!ready()) return;
+    std::string why;
+    x.must({"xdotool", "mousemove", "0", std::to_string(kOutputHeight - 1)});
+    for (int run = 1; run <= 4; ++run) {
+        WaylandProgram program(x, weston);
+        EXPECT_TRUE(program.start({}, kNormalPixels, std::size(kNormalPixels), why)) << "start " << run << ": " << why;
+        ASSERT_EQ(kill(program.pid(), SIGTERM), 0);
+        EXPECT_EQ(program.wait_exit(kGuard), 0);
+    }
 }
 
 }  // namespace

@@ -34,10 +34,12 @@ protected:
         ASSERT_EQ(x.tool({python_with_xlib(), "-c", "import Xlib"}).status, 0)
             << "python3-xlib is missing (tools/setup.sh installs it)";
         std::string why;
-        ASSERT_TRUE(x.start(kDesktopWidth, kDesktopHeight, why, screen_depth())) << why;
+        ASSERT_TRUE(x.start(desktop_width(), desktop_height(), why, screen_depth())) << why;
     }
-    // The X screen's depth in bits.
+    // The X screen's depth in bits, and its size.
     virtual int screen_depth() const { return 24; }
+    virtual int desktop_width() const { return kDesktopWidth; }
+    virtual int desktop_height() const { return kDesktopHeight; }
     void TearDown() override {
         program.reset();
         std::remove(trace_path.c_str());
@@ -123,6 +125,14 @@ protected:
 
 using XWindow = XFixture<::testing::Test>;
 using XWindowAtScale = XFixture<::testing::TestWithParam<int>>;
+
+// A fixture on an X screen of Width x Height instead.
+template <typename Fixture, int Width, int Height>
+class OnDesktopOf : public Fixture {
+protected:
+    int desktop_width() const override { return Width; }
+    int desktop_height() const override { return Height; }
+};
 
 // ---- places and pixels of the program that several X tests use ----
 namespace places {

@@ -28,13 +28,19 @@
       starting (and a program whose window that was would wait for ever).
       Exits 0 once one window was mapped, else 1.
 
+  x_helper.py panel HEIGHT
+      A panel along the bottom of the screen, HEIGHT pixels tall, as a
+      desktop's task bar is: a dock window that reserves its rows
+      (_NET_WM_STRUT_PARTIAL), so that the window manager's work area
+      (_NET_WORKAREA) leaves them out. Stays until it is ended.
+
 DISPLAY names the server. Needs python3-xlib.
 """
 import select
 import sys
 import time
 
-from Xlib import X, display
+from Xlib import X, Xatom, Xutil, display
 from Xlib.protocol import event
 
 
@@ -90,6 +96,27 @@ def managed(seconds):
     return 1
 
 
+def panel(height):
+    d = display.Display()
+    screen = d.screen()
+    width, bottom = screen.width_in_pixels, screen.height_in_pixels
+    window = screen.root.create_window(0, bottom - height, width, height, 0, screen.root_depth,
+                                       background_pixel=screen.white_pixel)
+    window.change_property(d.intern_atom("_NET_WM_WINDOW_TYPE"), Xatom.ATOM, 32,
+                           [d.intern_atom("_NET_WM_WINDOW_TYPE_DOCK")])
+    # left, right, top, bottom, then the start and end of each along its edge
+    window.change_property(d.intern_atom("_NET_WM_STRUT_PARTIAL"), Xatom.CARDINAL, 32,
+                           [0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1])
+    window.change_property(d.intern_atom("_NET_WM_STRUT"), Xatom.CARDINAL, 32, [0, 0, 0, height])
+    # Its place is its own, not one the window manager picks.
+    window.set_wm_normal_hints(flags=Xutil.USPosition | Xutil.USSize, x=0, y=bottom - height, width=width,
+                               height=height)
+    window.map()
+    d.sync()
+    while True:
+        d.next_event()
+
+
 def raw_image(window_id):
     d = display.Display()
     window = d.create_resource_object("window", window_id)
@@ -122,6 +149,8 @@ def main(argv):
         return raw_image(int(argv[2], 0))
     if len(argv) == 3 and argv[1] == "close":
         return close(int(argv[2], 0))
+    if len(argv) == 3 and argv[1] == "panel":
+        return panel(int(argv[2]))
     if len(argv) == 3 and argv[1] == "managed":
         return managed(float(argv[2]))
     if len(argv) == 4 and argv[1] == "pointer-shown" and argv[2] in ("yes", "no"):

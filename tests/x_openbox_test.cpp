@@ -88,6 +88,17 @@ protected:
         EXPECT_TRUE(problems.empty()) << what << ":\n" << joined(problems);
     }
 
+    // The driver's arrow with its tip at screen pixel s, and the desktop
+    // pointer (hidden) in the middle of that pixel's window pixels.
+    void expect_arrow_and_pointer_at(Spot s, const std::string& what) {
+        expect_screen(arrow_tip_on_white(s.x, s.y), what + ": the arrow");
+        const Box b = box();
+        int px = -1, py = -1;
+        x.pointer(px, py);
+        EXPECT_EQ(px, b.x + at.window_x(s.x) + (at.scale - 1) / 2) << what << ": the desktop pointer";
+        EXPECT_EQ(py, b.y + at.window_y(s.y) + (at.scale - 1) / 2) << what << ": the desktop pointer";
+    }
+
     WindowManager wm{x};
 };
 
@@ -121,6 +132,11 @@ TEST_F(XOpenbox, FullscreenAndBack) {
         start_program(1);
         if (HasFatalFailure()) return;
         expect_screen(kNormalPixels, toggle + ": the normal state");
+        // The arrow keeps its screen pixel through the switch, and the
+        // desktop pointer goes with it, with no mouse movement.
+        const Spot before{200, 300};
+        move(before.x, before.y);
+        expect_arrow_and_pointer_at(before, toggle + ": before");
         key(toggle);
         Box b = await_box([](const Box& b) { return b.w == kDesktopWidth && b.h == kDesktopHeight; });
         EXPECT_EQ(b.x, 0) << toggle;
@@ -128,6 +144,14 @@ TEST_F(XOpenbox, FullscreenAndBack) {
         EXPECT_EQ(b.w, kDesktopWidth) << toggle;
         EXPECT_EQ(b.h, kDesktopHeight) << toggle;
         expect_centred(kDesktopWidth, kDesktopHeight, 2, toggle + ": fullscreen");
+        expect_arrow_and_pointer_at(before, toggle + ": fullscreen");
+        key(toggle);
+        b = await_box([](const Box& b) { return b.w == 640 && b.h == 480; });
+        at = {0, 0, 1};
+        expect_arrow_and_pointer_at(before, toggle + ": back in the window");
+        key(toggle);
+        b = await_box([](const Box& b) { return b.w == kDesktopWidth && b.h == kDesktopHeight; });
+        expect_centred(kDesktopWidth, kDesktopHeight, 2, toggle + ": fullscreen again");
         // Over the top-left bar: no desktop pointer, the arrow on the
         // picture's top-left pixel (its white fill two rows down).
         x.must({"xdotool", "mousemove", "40", "40"});
@@ -168,11 +192,23 @@ TEST_F(XOpenbox, MaximisedKeepsSharpWholeScaling) {
     start_program(1);
     if (HasFatalFailure()) return;
     expect_screen(kNormalPixels, "the normal state");
+    move(kCentre.x, kCentre.y);
+    expect_arrow_and_pointer_at(kCentre, "before maximising");
     x.must({"wmctrl", "-i", "-r", program->window(), "-b", "add,maximized_vert,maximized_horz"});
     const Box b = await_box([](const Box& b) { return b.w > 1280 && b.h > 960; });
     ASSERT_GT(b.w, 1280);
     ASSERT_GT(b.h, 960);
     EXPECT_LT(b.h, kDesktopHeight) << "the title bar stays";
+    // The window grew under the still pointer: the arrow is under it.
+    at = {(b.w - 1280) / 2, (b.h - 960) / 2, 2};
+    const auto problems = program->await([&](const Picture& p) {
+        int px = 0, py = 0;
+        x.pointer(px, py);
+        const int sx = (px - b.x - at.left) / 2, sy = (py - b.y - at.top) / 2;
+        const std::vector<PixelCheck> tip = arrow_tip_on_white(sx, sy);
+        return table_problems(p, tip.data(), tip.size(), at);
+    });
+    EXPECT_TRUE(problems.empty()) << "maximised under a still pointer, the arrow under it:\n" << joined(problems);
     program->move_to_window_pixel(b.w / 2, b.h / 2);
     expect_centred(b.w, b.h, 2, "maximised " + std::to_string(b.w) + " x " + std::to_string(b.h));
     key("alt+F4");
@@ -196,6 +232,77 @@ TEST_F(XOpenbox, WindowIsNeverSmallerThanTheScreen) {
     expect_screen(kNormalPixels, "at the smallest size");
     key("alt+F4");
     EXPECT_EQ(program->wait_exit(kGuard), 0);
+}
+
+// A pointer already resting over the window as it opens (at its centre, as
+// after a run ended with the keyboard, or anywhere else over it): the
+// program's mouse reset puts the pointer at the centre, and the arrow shows
+// there from the first frame, with no mouse movement.
+TEST_F(XOpenbox, ArrowShowsWhenThePointerRestsOverTheOpeningWindow) {
+    // The window opens at scale 2 centred on the 1600 x 1200 screen, so
+    // about (160..1440, 140..1100).
+    const struct {
+        int x, y;
+    } resting[] = {{800, 600}, {400, 300}, {1300, 1000}};
+    for (const auto& r : resting) {
+        const std::string what = "pointer resting at (" + std::to_string(r.x) + ", " + std::to_string(r.y) + ")";
+        x.must({"xdotool", "mousemove", std::to_string(r.x), std::to_string(r.y)});
+        start_program(0);
+        if (HasFatalFailure()) return;
+        at = {0, 0, 2};
+        expect_arrow_and_pointer_at(kCentre, what);
+        key("alt+F4");
+        EXPECT_EQ(program->wait_exit(kGuard), 0) << what;
+    }
+}
+
+// A desktop where scale 2 fits only without the window manager's frame (a
+// title bar of 20 rows): the default is the largest scale that fits with
+// it, the whole frame on the screen.
+using XOpenboxLowDesktop = OnDesktopOf<XOpenbox, 1400, 975>;
+
+TEST_F(XOpenboxLowDesktop, DefaultScaleFitsTheDesktopWithTheFrame) {
+    start_program(0);
+    if (HasFatalFailure()) return;
+    const Box b = await_box([](const Box& b) { return b.w == 640 && b.h == 480; });
+    EXPECT_EQ(b.w, 640);
+    EXPECT_EQ(b.h, 480);
+    std::istringstream extents(x.must({"xprop", "-id", program->window(), "-notype", "_NET_FRAME_EXTENTS"}));
+    std::string name;
+    char comma = 0;
+    int left = -1, right = -1, top = -1, bottom = -1;
+    extents >> name >> comma >> left >> comma >> right >> comma >> top >> comma >> bottom;
+    ASSERT_GT(top, 0) << "openbox's frame: " << extents.str();
+    EXPECT_GE(b.y - top, 0) << "the title bar on the screen";
+    EXPECT_LE(b.y + b.h + bottom, 975) << "the frame's bottom on the screen";
+    EXPECT_GE(b.x - left, 0);
+    EXPECT_LE(b.x + b.w + right, 1400);
+    at = {0, 0, 1};
+    expect_screen(kNormalPixels, "at scale 1");
+    key("alt+F4");
+    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(program->errors(), "");
+}
+
+// A task bar of 120 rows at the bottom of a 1400 x 1100 screen: the work
+// area is 980 rows, where scale 2 (960) fits but not with its frame. The
+// default is scale 1, the window and its frame inside the work area.
+using XOpenboxWithPanel = OnDesktopOf<XOpenbox, 1400, 1100>;
+
+TEST_F(XOpenboxWithPanel, DefaultScaleFitsTheWorkAreaWithTheFrame) {
+    std::string why;
+    ASSERT_TRUE(wm.add_panel(120, why)) << why;
+    start_program(0);
+    if (HasFatalFailure()) return;
+    const Box b = await_box([](const Box& b) { return b.w == 640 && b.h == 480; });
+    EXPECT_EQ(b.w, 640);
+    EXPECT_EQ(b.h, 480);
+    EXPECT_LE(b.y + b.h, 980) << "the window above the panel";
+    at = {0, 0, 1};
+    expect_screen(kNormalPixels, "at scale 1");
+    key("alt+F4");
+    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(program->errors(), "");
 }
 
 }  // namespace

@@ -605,7 +605,29 @@ Clock::time_point CloseRequest::send() {
 
 // ---- openbox ---------------------------------------------------------------------
 
-WindowManager::~WindowManager() { end_child(pid_, SIGTERM); }
+WindowManager::~WindowManager() {
+    end_child(panel_, SIGTERM);
+    end_child(pid_, SIGTERM);
+}
+
+bool WindowManager::add_panel(int height, std::string& why) {
+    panel_ = spawn({python_with_xlib(), helper_script().string(), "panel", std::to_string(height)},
+                   {{"DISPLAY", x_.display()}}, {});
+    // _NET_WORKAREA(CARDINAL) = x, y, width, height
+    const auto give_up = Clock::now() + kGuard;
+    for (;;) {
+        const ToolRun r = x_.tool({"xprop", "-root", "-notype", "_NET_WORKAREA"});
+        std::istringstream area(r.out.substr(std::min(r.out.find('='), r.out.size())));
+        char c = 0;
+        int x = -1, y = -1, w = -1, h = -1;
+        area >> c >> x >> c >> y >> c >> w >> c >> h;
+        int screen_w = 0, screen_h = 0;
+        std::istringstream(x_.must({"xdotool", "getdisplaygeometry"})) >> screen_w >> screen_h;
+        if (h > 0 && y + h == screen_h - height) return true;
+        if (Clock::now() > give_up) return why = "the work area did not leave the panel out: " + r.out, false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
 
 bool WindowManager::start(std::string& why) {
     // The settings Debian ships (/etc/xdg/openbox), not the user's own.
@@ -640,7 +662,7 @@ Weston::~Weston() {
     if (!runtime_dir_.empty()) fs::remove_all(runtime_dir_, ignored);
 }
 
-bool Weston::start(int width, int height, std::string& why) {
+bool Weston::start(int width, int height, std::string& why, int scale, bool gl) {
     char pattern[] = "/tmp/vovorev-weston-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return why = "no temporary folder", false;
     runtime_dir_ = pattern;  // mkdtemp makes it 0700, as a runtime folder must be
@@ -652,8 +674,11 @@ bool Weston::start(int width, int height, std::string& why) {
     child.out = log;
     child.err = log;
     // The pixman renderer needs no OpenGL; no weston.ini of the user's.
-    pid_ = spawn({"weston", "--backend=x11-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
-                  "--socket=" + socket_, "--width=" + std::to_string(width), "--height=" + std::to_string(height)},
+    std::vector<std::string> argv = {"weston", "--backend=x11-backend.so", "--no-config", "--idle-time=0",
+                                     "--socket=" + socket_, "--width=" + std::to_string(width),
+                                     "--height=" + std::to_string(height), "--scale=" + std::to_string(scale)};
+    if (!gl) argv.push_back("--use-pixman");
+    pid_ = spawn(argv,
                  {{"DISPLAY", x_.display()}, {"XDG_RUNTIME_DIR", runtime_dir_}, {"WAYLAND_DISPLAY", ""}}, child);
     close(log);
     const auto give_up = Clock::now() + 2 * kGuard;
@@ -679,7 +704,7 @@ bool Weston::start(int width, int height, std::string& why) {
     return true;
 }
 
-bool find_screen(const Picture& p, const PixelCheck* rows, std::size_t n, ScreenInWindow& at) {
+bool find_screen(const Picture& p, const PixelCheck* rows, std::size_t n, ScreenInWindow& at, int scale) {
     // A light-blue row is rare on any desktop: try only where one holds.
     std::size_t key = 0;
     while (key < n && rows[key].colour != testing_program::pixel_colour::light_blue &&
@@ -688,11 +713,11 @@ bool find_screen(const Picture& p, const PixelCheck* rows, std::size_t n, Screen
     if (key == n) key = 0;
     const std::uint32_t key_rgb = palette_rgb(rows[key].colour);
     int found = 0;
-    for (int top = 0; top + platform::kScreenHeight <= p.height; ++top)
-        for (int left = 0; left + platform::kScreenWidth <= p.width; ++left) {
-            if (p.at(left + rows[key].x, top + rows[key].y) != key_rgb) continue;
+    for (int top = 0; top + platform::kScreenHeight * scale <= p.height; ++top)
+        for (int left = 0; left + platform::kScreenWidth * scale <= p.width; ++left) {
+            if (p.at(left + rows[key].x * scale, top + rows[key].y * scale) != key_rgb) continue;
             // Thousands of places a picture: stop at the first wrong row, no words.
-            const ScreenInWindow here{left, top, 1};
+            const ScreenInWindow here{left, top, scale};
             int wx = 0, wy = 0;
             if (std::any_of(rows, rows + n, [&](const PixelCheck& row) { return first_wrong_pixel(p, row, here, wx, wy); }))
                 continue;
@@ -708,7 +733,7 @@ WaylandProgram::~WaylandProgram() {
     if (!dir_.empty()) fs::remove_all(dir_, ignored);
 }
 
-bool WaylandProgram::start(const Env& env, const PixelCheck* first, std::size_t n, std::string& why) {
+bool WaylandProgram::start(const Env& env, const PixelCheck* first, std::size_t n, std::string& why, int pixels) {
     char pattern[] = "/tmp/vovorev-wl-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return why = "no temporary folder", false;
     dir_ = pattern;
@@ -741,7 +766,7 @@ bool WaylandProgram::start(const Env& env, const PixelCheck* first, std::size_t 
         // the place counts once three pictures in a row agree on it.
         const Picture p = picture();
         ScreenInWindow here;
-        if (p.width > 0 && find_screen(p, first, n, here)) {
+        if (p.width > 0 && find_screen(p, first, n, here, pixels)) {
             if (here.left == at_.left && here.top == at_.top) {
                 if (++same >= 3) return true;
             } else {

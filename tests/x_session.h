@@ -194,10 +194,14 @@ public:
 
     // Starts openbox and waits until it says it manages the screen.
     bool start(std::string& why);
+    // A panel `height` rows tall along the bottom of the screen, as a task
+    // bar reserves them; waits until the work area leaves them out.
+    bool add_panel(int height, std::string& why);
 
 private:
     const XServer& x_;
     pid_t pid_ = -1;
+    pid_t panel_ = -1;
 };
 
 // A Wayland compositor, Debian's weston, nested in an XServer: its output is
@@ -211,9 +215,12 @@ public:
     Weston& operator=(const Weston&) = delete;
     ~Weston();
 
-    // Starts weston with an output of width x height at the X screen's
-    // top-left corner and waits for its socket and its output window.
-    bool start(int width, int height, std::string& why);
+    // Starts weston with an output of width x height logical pixels at
+    // output scale `scale` (width * scale x height * scale pixels of the X
+    // screen) at its top-left corner, and waits for its socket and its
+    // output window. Its renderer: pixman (no OpenGL), or with `gl` its
+    // default GL renderer (on Mesa's software EGL in Xvfb).
+    bool start(int width, int height, std::string& why, int scale = 1, bool gl = false);
     const std::string& runtime_dir() const { return runtime_dir_; }
     const std::string& socket() const { return socket_; }
     int width() const { return width_; }
@@ -242,8 +249,10 @@ public:
 
     // Starts the program at scale 1 with `env` over this process's
     // environment and waits until the screen `first` shows somewhere on the
-    // X screen (the compositor places the window where it likes).
-    bool start(const Env& env, const testing_program::PixelCheck* first, std::size_t n, std::string& why);
+    // X screen (the compositor places the window where it likes), each
+    // screen pixel as `pixels` x `pixels` X screen pixels.
+    bool start(const Env& env, const testing_program::PixelCheck* first, std::size_t n, std::string& why,
+               int pixels = 1);
     pid_t pid() const { return pid_; }
     const ScreenInWindow& screen() const { return at_; }
 
@@ -264,9 +273,11 @@ private:
     ScreenInWindow at_;
 };
 
-// Where in `p` the rows of a table hold with the screen at scale 1: true
-// and the place in `at` when found exactly once.
-bool find_screen(const Picture& p, const testing_program::PixelCheck* rows, std::size_t n, ScreenInWindow& at);
+// Where in `p` the rows of a table hold with the screen at `scale` (every
+// window pixel of each row's screen pixel): true and the place in `at` when
+// found exactly once.
+bool find_screen(const Picture& p, const testing_program::PixelCheck* rows, std::size_t n, ScreenInWindow& at,
+                 int scale = 1);
 
 // Problems of a picture against rows of a pixel table, the screen placed as
 // `at` says: one line per wrong window pixel (the first of each row).

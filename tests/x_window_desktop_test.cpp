@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/window_pixel_tables.h"
+#include "platform/present/scaling.h"
 #include "tests/x_fixture.h"
 
 using namespace xsession;
@@ -275,4 +276,40 @@ TEST_F(XWindow, PrintScreenSavesTheScreenAsSnapDoes) {
     expect_screen(kNormalPixels, "Esc after Print Screen");
     key("alt+F4");
     EXPECT_EQ(program->wait_exit(kGuard), 0);
+}
+
+// A desktop smaller than one screen (320 x 200, no window manager): the
+// window fits it, the whole picture in it scaled down (every screen pixel
+// that is shown at all has its own colour, nearest neighbour), and a notice
+// says it is not pixel-exact.
+using XTinyDesktop = OnDesktopOf<XWindow, 320, 200>;
+
+TEST_F(XTinyDesktop, WindowFitsTheDesktopWithTheWholePictureScaledDown) {
+    start_program(0);
+    if (HasFatalFailure()) return;
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    program->geometry(wx, wy, ww, wh);
+    EXPECT_EQ(ww, 266);
+    EXPECT_EQ(wh, 200);
+    const platform::ScreenPlacement shrunk = platform::ScreenPlacement::fit(ww, wh);
+    const auto problems = program->await([&](const Picture& p) {
+        std::vector<std::string> found;
+        if (p.width != ww || p.height != wh) return std::vector<std::string>{"the picture is not the window's size"};
+        for (const PixelCheck& row : kNormalPixels) {
+            int px = 0, py = 0, sx = 0, sy = 0;
+            shrunk.to_window(row.x, row.y, px, py);
+            shrunk.to_screen(px, py, sx, sy);
+            if (sx != row.x || sy != row.y) continue;  // a pixel the shrinking leaves out
+            if (p.at(px, py) != palette_rgb(row.colour))
+                found.push_back(std::string(row.what) + " at window pixel (" + std::to_string(px) + ", " +
+                                std::to_string(py) + ")");
+        }
+        return found;
+    });
+    EXPECT_TRUE(problems.empty()) << joined(problems);
+    key("alt+F4");
+    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(program->errors(),
+              "vovorev: the desktop (320 x 200 usable) is smaller than the 640 x 480 screen; showing all of it scaled "
+              "down to 266 x 200, which is not pixel-exact\n");
 }

@@ -1,16 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, and
-# only those that are missing. Runs apt-get as root, or through sudo.
+# Installs the Debian packages that are missing, and only those:
+#   tools/setup.sh         what building and running the program need (make run)
+#   tools/setup.sh --test  and the test, benchmark and package tools (make test, make package)
+#   tools/setup.sh --web   and the browser build's and its test's (make web)
+#   tools/setup.sh --windows  and the Windows cross-build's (make windows)
+#   tools/setup.sh --fuzz  and clang's libFuzzer (make fuzz)
+# Runs apt-get as root, or through sudo.
 set -euo pipefail
 
+# The compiler, CMake, SDL2 (and libdecor's plugin, the title bar of a
+# Wayland window), libpng and the stroked font.
 packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libpng-dev hershey-fonts-data
-  googletest libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-apps imagemagick python3 python3-xlib libxtst-dev
-  dpkg-dev file lintian desktop-file-utils man-db
-  weston openbox wmctrl x11-xkb-utils libdecor-0-plugin-1-cairo
+  libsdl2-dev libpng-dev hershey-fonts-data libdecor-0-plugin-1-cairo
 )
+if [ "${1:-}" = "--test" ]; then
+  packages+=(
+    googletest libgtest-dev libbenchmark-dev
+    xvfb xdotool x11-apps x11-utils imagemagick python3 python3-xlib libxtst-dev
+    dpkg-dev file lintian desktop-file-utils man-db appstream
+    weston openbox wmctrl x11-xkb-utils libegl-mesa0 libgl1-mesa-dri
+  )
+fi
+# make windows: the cross compiler, the Windows libraries it links, wine to
+# run the tests, NSIS and zip for the installer and the portable folder.
+if [ "${1:-}" = "--windows" ]; then
+  packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libstb-dev wine64 wine nsis zip)
+fi
 if [ "${1:-}" = "--web" ]; then
   packages+=(emscripten chromium firefox-esr webkit2gtk-driver nodejs npm)
 fi

@@ -235,7 +235,7 @@
     picture.toBlob(blob => {
       const link = document.createElement('a');
       link.href = URL.createObjectURL(blob);
-      link.download = 'vovorev.png';
+      link.download = `vovorev-${new Date().toLocaleString('sv-SE').replace(/\D/g, '').replace(/^(\d{8})/, '$1-')}.png`;  // as Print Screen names it
       document.body.append(link);
       link.click();
       link.remove();

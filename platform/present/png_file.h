@@ -8,6 +8,7 @@
 // path (the caller names the path, cleaned for a message).
 #pragma once
 
+#include <ctime>
 #include <string>
 
 namespace platform {
@@ -23,5 +24,10 @@ bool write_screen_png(const std::string& path, std::string& why);
 // when the picture is done; nothing there is ever followed or replaced.
 // `saved` gets the path.
 bool save_screen_png(const std::string& folder, const std::string& stem, std::string& saved, std::string& why);
+
+// Print Screen in a window host: save_screen_png into `folder` under a stem
+// of the local time `local` (vovorev-YYYYMMDD-HHMMSS), and the path it got,
+// or why it could not, on standard error (cleaned for a message).
+void save_print_screen(const std::string& folder, const std::tm& local);
 
 }  // namespace platform

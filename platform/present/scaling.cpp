@@ -107,6 +107,17 @@ int largest_scale_fitting(int area_w, int area_h) {
     return std::max(1, std::min(area_w / kScreenWidth, area_h / kScreenHeight));
 }
 
+WindowFit window_fitting(int area_w, int area_h, int frame_w, int frame_h) {
+    if (area_w <= 0 || area_h <= 0) return WindowFit::at_scale(1);
+    const int inside_w = std::max(area_w - std::max(frame_w, 0), 1);
+    const int inside_h = std::max(area_h - std::max(frame_h, 0), 1);
+    if (inside_w >= kScreenWidth && inside_h >= kScreenHeight)
+        return WindowFit::at_scale(largest_scale_fitting(inside_w, inside_h));
+    // The picture that ScreenPlacement::fit puts in such a window fills it.
+    const ScreenPlacement p = ScreenPlacement::fit(inside_w, inside_h);
+    return {p.w, p.h, 0};
+}
+
 bool parse_window_scale(const char* text, int& scale) {
     if (text == nullptr || *text == '\0') return false;
     int value = 0;

@@ -48,6 +48,22 @@ PixelBox scale_nearest(const std::uint32_t* src, std::uint32_t* dst, int dst_pit
 
 // The largest whole scale at which a 640 x 480 window fits the area; at least 1.
 int largest_scale_fitting(int area_w, int area_h);
+
+// A window for the picture: its size inside the desktop's decoration, and
+// the picture's whole scale in it (0: smaller than one screen, shrunk to
+// fit, so not pixel-exact).
+struct WindowFit {
+    int w = kScreenWidth, h = kScreenHeight;
+    int scale = 1;
+    bool shrunk() const { return scale == 0; }
+    static WindowFit at_scale(int scale) { return {kScreenWidth * scale, kScreenHeight * scale, scale}; }
+};
+// The largest window that fits, decoration included, a usable desktop area
+// of area_w x area_h pixels (0 x 0: unknown, then one screen at scale 1) of
+// which the decoration round a window takes frame_w x frame_h: the largest
+// whole scale, or on an area too small for one screen the largest
+// aspect-true picture (at least 1 x 1).
+WindowFit window_fitting(int area_w, int area_h, int frame_w, int frame_h);
 // Reads a VOVOREV_SCALE value: a whole number from 1 to kMaxWindowScale.
 bool parse_window_scale(const char* text, int& scale);
 

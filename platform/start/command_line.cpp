@@ -52,13 +52,12 @@ bool valid_scale(const std::string& text) {
 
 // An argument as a refusal quotes it: control bytes as \xNN, cut short, so
 // that no argument can forge a line of its own.
-// Built by appending: GCC 12 at -O2 warns falsely (-Wrestrict) on a literal
-// + a temporary string.
 std::string quoted(const std::string& text) {
     constexpr std::size_t kLongest = 40;
+    // Appended: GCC 12 at -O3 (the package's build) warns falsely
+    // (-Wrestrict) on "'" + std::string.
     std::string out = "'";
-    out += shown_text(text, kLongest, true);
-    out += '\'';
+    out.append(shown_text(text, kLongest, true)).append("'");
     return out;
 }
 

@@ -3,6 +3,9 @@
 // first instruction on), then the command line (--help, --version, the
 // options that stand for settings), then the program's own main, which
 // knows nothing of options or hosts (app/main.cpp, compiled as program_main).
+#include <string>
+#include <vector>
+
 #include "platform/start/command_line.h"
 #include "platform/system/system.h"
 
@@ -10,7 +13,12 @@ int program_main();
 
 int main(int argc, char** argv) {
     platform::os::start_quit_path();
-    const int status = platform::take_command_line(argc, argv);
+    platform::os::prepare_standard_streams();
+    const std::vector<std::string> words = platform::os::command_line_words(argc, argv);
+    std::vector<const char*> args;
+    for (const std::string& w : words) args.push_back(w.c_str());
+    args.push_back(nullptr);
+    const int status = platform::take_command_line(static_cast<int>(words.size()), args.data());
     if (status >= 0) return status;
     return program_main();
 }

@@ -9,13 +9,11 @@
 // folder). Its core symbols (screen, devices, host seam) come from the
 // executable, which exports them.
 #include <cstdlib>
+#include <string>
 
 #include "platform/seam/host.h"
 #include "platform/seam/run_settings.h"
 #include "platform/seam/shown_text.h"
-
-#include <string>
-
 #include "platform/system/system.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -34,10 +32,11 @@ namespace platform {
 // is wrong` on standard error).
 Host* make_headless_host(const std::string& script_path);  // headless/
 Host* make_browser_host();                                 // web/
-// The desktop window (sdl/, loaded as a module): below.
+// The desktop window: on Windows linked into the .exe (win32/), elsewhere
+// the SDL host's module (sdl/), loaded below.
 Host* make_window_host();
 
-#ifndef __EMSCRIPTEN__
+#if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
 namespace {
 
 constexpr const char* kWindowModule = "vovorev-window.so";

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace platform::os {
 
@@ -24,7 +25,11 @@ bool path_exists(const std::string& path);
 std::string executable_folder();
 
 // The separator between a folder and a name in a path.
+#ifdef _WIN32
+constexpr char kPathSeparator = '\\';
+#else
 constexpr char kPathSeparator = '/';
+#endif
 
 // Loads the module at `path` and looks up `symbol` in it. Returns the
 // symbol's address, or nullptr with `why` set to the system's reason.
@@ -34,6 +39,18 @@ void* load_module_symbol(const std::string& path, const char* symbol, std::strin
 // raw key, unechoed, from a terminal, else one byte of standard input;
 // -1 at the end of input.
 int terminal_key();
+
+// Called first thing in main: the standard streams as the program expects
+// them everywhere, bytes passed through unchanged (LF line ends). On
+// Windows, a program that was given a console of its own (started from
+// Explorer rather than from a console) lets it go and keeps what it writes,
+// so that terminal_key() can show it in a message box instead.
+void prepare_standard_streams();
+
+// The program's command line as UTF-8 words: argv itself on POSIX; on
+// Windows the UTF-16 command line, which the C runtime's argv would have
+// squeezed into the ANSI code page.
+std::vector<std::string> command_line_words(int argc, char** argv);
 
 // ---- files written whole ----
 // A picture is written into a file of its own, made new, and only once it is

@@ -116,6 +116,12 @@ int terminal_key() {
     return got == 1 ? byte : EOF;
 }
 
+// POSIX streams pass bytes through as they are, and a terminal is the
+// terminal: nothing to prepare.
+void prepare_standard_streams() {}
+
+std::vector<std::string> command_line_words(int argc, char** argv) { return {argv, argv + argc}; }
+
 // ---- files written whole ----
 
 namespace {

@@ -114,10 +114,13 @@ async function chromiumRun(served) {
     const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
     await mainChecks(playwrightSession('chromium', await context.newPage()), served, kPhone, desktop);
     await context.close();
-    const phone = await browser.newContext({ viewport: kPhone, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
-    const page = await phone.newPage();
-    await touchChecks(playwrightSession('chromium', page, (x, y) => page.touchscreen.tap(x, y)), served);
-    await phone.close();
+    // Touch on a phone upright and on its side.
+    for (const viewport of [kPhone, { width: kPhone.height, height: kPhone.width }]) {
+      const phone = await browser.newContext({ viewport, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+      const page = await phone.newPage();
+      await touchChecks(playwrightSession('chromium', page, (x, y) => page.touchscreen.tap(x, y)), served);
+      await phone.close();
+    }
   } finally {
     await browser.close();
   }
@@ -194,7 +197,7 @@ async function firefoxRun(served) {
     const page = await touching.newPage();
     await page.setViewport({ ...kPhone, hasTouch: true, isMobile: true });
     const session = {
-      name: 'firefox-touch',
+      name: 'firefox',
       evaluate: (fn, arg) => page.evaluate(fn, arg),
       goto: url => page.goto(url),
       reload: () => page.reload(),
@@ -212,8 +215,16 @@ async function firefoxRun(served) {
 }
 
 // ---- WebKit: WebKitWebDriver and MiniBrowser under a private Xvfb --------------
-const kMiniBrowsers = ['/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser', '/usr/lib/aarch64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
-  '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.0/MiniBrowser', '/usr/lib/aarch64-linux-gnu/webkit2gtk-4.0/MiniBrowser'];
+// MiniBrowser lives in WebKitGTK's library folder, under the machine's
+// multiarch name.
+function findMiniBrowser() {
+  for (const arch of fs.readdirSync('/usr/lib'))
+    for (const api of ['webkit2gtk-4.1', 'webkit2gtk-4.0']) {
+      const candidate = path.join('/usr/lib', arch, api, 'MiniBrowser');
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  return null;
+}
 
 // What this run started, each in a process group of its own (the driver's
 // browser with it), ended however the run ends.
@@ -279,7 +290,7 @@ async function webdriverKeys(Key) {
 }
 
 async function webkitRun(served) {
-  const binary = kMiniBrowsers.find(file => fs.existsSync(file));
+  const binary = findMiniBrowser();
   const driverPath = findOnPath(['WebKitWebDriver']);
   if (!binary || !driverPath) throw new Error('no WebKitWebDriver and MiniBrowser (tools/setup.sh --web installs webkit2gtk-driver)');
   const { Builder, Origin, Key } = await import('selenium-webdriver');
@@ -315,10 +326,17 @@ async function webkitRun(served) {
         await actions.perform();
       },
       // The window's outer size, set so that the viewport is the size asked.
+      // The window manager may take a moment: wait until the page has it.
       resize: async (width, height) => {
+        const inner = () => driver.executeScript('return [window.innerWidth, window.innerHeight];');
         await driver.manage().window().setRect({ width, height });
-        const inner = await driver.executeScript('return [window.innerWidth, window.innerHeight];');
-        await driver.manage().window().setRect({ width: 2 * width - inner[0], height: 2 * height - inner[1] });
+        const first = await inner();
+        await driver.manage().window().setRect({ width: 2 * width - first[0], height: 2 * height - first[1] });
+        for (let i = 0; i < 40; i += 1) {
+          const now = await inner();
+          if (now[0] === width && now[1] === height) return;
+          await new Promise(resolve => setTimeout(resolve, 50));
+        }
       },
       // A screenshot waits for the page's next rendering update, which an
       // idle page without a scrollbar never has: a few invisible changes

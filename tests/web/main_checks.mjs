@@ -222,6 +222,9 @@ async function offline(session, site) {
   try {
     await check('offline, "Start again" runs the program anew and fetches nothing', async () => {
       const before = await session.evaluate(() => performance.getEntriesByType('resource').length);
+      // A click where the screen does nothing, so that the keys go to it
+      // whatever had the focus.
+      await clickScreen(session, spots.kNowhere.x, spots.kNowhere.y);
       await session.press('Alt+F4');
       const ended = await stateIs(session, 'ended');
       if (ended !== true) return ended;
@@ -338,37 +341,46 @@ async function embedded(session, site) {
   });
 }
 
+// Serves `worker` (null: the built one) as the site's worker and has the
+// page look for it; true once the page has loaded again by itself under it
+// and its cache, `name`, is the only one; else what is wrong.
+async function switchBuild(session, site, worker, name) {
+  site.serveWorker(worker);
+  await session.evaluate(() => { window.oldBuild = true; });
+  // The page may be gone (loading the new build) before update() settles.
+  await session.evaluate(() => navigator.serviceWorker.getRegistration().then(r => r.update())).catch(() => {});
+  let names = [];
+  let reloaded = false;
+  for (let i = 0; i < 100 && !(reloaded && names.length === 1 && names[0] === name); i += 1) {
+    await sleep(100);
+    try {
+      names = await cacheNames(session);
+      reloaded = await session.evaluate(() => window.oldBuild === undefined && document.readyState === 'complete');
+    } catch {
+      // the page is loading again
+    }
+  }
+  if (!reloaded) return 'the page did not load the new build';
+  return (names.length === 1 && names[0] === name) || `caches ${names.join(', ')}`;
+}
+
 // A new build: the worker served changes, its cache replaces the old, and
-// the page, untouched since it loaded, loads the new build by itself.
+// the page, untouched since it loaded, loads the new build by itself. Then
+// the built worker again, the same way, so that nothing later is loaded
+// again under the checks' feet.
 async function newBuild(session, site) {
   await session.goto(`${site.base}/index.html`);
+  const ready = await workerInCharge(session);
+  const built = ready === true ? await session.evaluate(() => fetch('service-worker.js').then(r => r.text())) : '';
+  const name = (built.match(/const kCache = '([^']+)'/) || [])[1];
   await check('a new build\'s worker replaces the old cache at once, and the untouched page loads it', async () => {
-    const ready = await workerInCharge(session);
     if (ready !== true) return ready;
-    const worker = await session.evaluate(() => fetch('service-worker.js').then(r => r.text()));
-    site.serveWorker(worker.replace(/const kCache = 'vovorev-([^']+)'/, "const kCache = 'vovorev-$1-next'"));
-    try {
-      await session.evaluate(() => { window.oldBuild = true; });
-      // The page may be gone (loading the new build) before update() settles.
-      await session.evaluate(() => navigator.serviceWorker.getRegistration().then(r => r.update())).catch(() => {});
-      let names = [];
-      let reloaded = false;
-      for (let i = 0; i < 100 && !(reloaded && names.length === 1 && names[0].endsWith('-next')); i += 1) {
-        await sleep(100);
-        try {
-          names = await cacheNames(session);
-          reloaded = await session.evaluate(() => window.oldBuild === undefined && document.readyState === 'complete');
-        } catch {
-          // the page is loading again
-        }
-      }
-      if (!reloaded) return 'the page did not load the new build';
-      if (!(names.length === 1 && names[0].endsWith('-next'))) return `caches ${names.join(', ')}`;
-      return tableHolds(session, tables.normal, null, 15000);
-    } finally {
-      site.serveWorker(null);
-    }
+    const next = `${name}-next`;
+    const switched = await switchBuild(session, site, built.replace(`'${name}'`, `'${next}'`), next);
+    if (switched !== true) return switched;
+    return tableHolds(session, tables.normal, null, 15000);
   });
+  if (ready === true) await check('and back to the built worker', () => switchBuild(session, site, null, name));
 }
 
 // No 2D context to draw on: the program's start-up failure, as it wrote it.
@@ -444,33 +456,41 @@ export async function touchChecks(session, site) {
     return;
   }
   await session.goto(`${site.base}/index.html`);
+  const view = await canvasLook(session);
+  const where = `touch at ${view.viewWidth} x ${view.viewHeight}:`;
   const normal = await tableHolds(session, tables.normal, null, 15000);
-  await check('touch: the page shows the normal window', () => normal);
+  await check(`${where} the page shows the normal window`, () => normal);
   if (normal !== true) return;
   // 12 CSS pixels off a control is within reach (22), 30 is beyond it.
   const near = await screenPixels(session, 12);
   const far = await screenPixels(session, 30);
   const tap = (x, y) => clickScreen(session, x, y, 'tap');
-  await check('touch: a tap 12 CSS pixels below maximise maximises', async () => {
+  await check(`${where} a tap 12 CSS pixels below maximise maximises`, async () => {
     const pointer = await tap(spots.kNormalMaximise.x, 133 + near);
     return tableHolds(session, tables.maximised, pointer);
   });
-  await check('touch: a tap 12 CSS pixels below restore (maximised) restores', async () => {
+  await check(`${where} a tap 12 CSS pixels below restore (maximised) restores`, async () => {
     const pointer = await tap(spots.kMaximisedRestore.x, 19 + near);
     return tableHolds(session, tables.normal, pointer);
   });
-  await check('touch: a tap 30 CSS pixels below maximise lands where it falls', async () => {
+  await check(`${where} a tap 30 CSS pixels below maximise lands where it falls`, async () => {
     const pointer = await tap(spots.kNormalMaximise.x, 133 + far);
     await sleep(300);
     const still = await tableHolds(session, tables.normal, pointer, 0);
     if (still !== true) return `the window changed: ${still}`;
     return pixelsBecome(session, [[pointer.x, pointer.y + 1, BLACK]]);
   });
-  await check('touch: a tap in the client area puts the arrow exactly there', async () => {
+  await check(`${where} a mouse click 12 CSS pixels below maximise is not moved onto it`, async () => {
+    const pointer = await clickScreen(session, spots.kNormalMaximise.x, 133 + near);
+    await sleep(300);
+    const still = await tableHolds(session, tables.normal, pointer, 0);
+    return still === true || `the window changed: ${still}`;
+  });
+  await check(`${where} a tap in the client area puts the arrow exactly there`, async () => {
     const pointer = await tap(300, 250);
     return pixelsBecome(session, [[300, 251, BLACK], [pointer.x, pointer.y + 12, BLACK]]);
   });
-  await check('touch: a tap left of the icon opens the menu; with it open, a tap on "Minimize" minimises', async () => {
+  await check(`${where} a tap left of the icon opens the menu; with it open, a tap on "Minimize" minimises`, async () => {
     const pointer = await tap(138 - near, 125);
     const open = await tableHolds(session, tables.normalMenu, pointer);
     if (open !== true) return `the menu did not open: ${open}`;
@@ -478,9 +498,9 @@ export async function touchChecks(session, site) {
     const strip = await tap(row.x, row.y);
     return tableHolds(session, tables.minimised, strip);
   });
-  await check('touch: a tap above the strip\'s restore button restores', async () => {
+  await check(`${where} a tap above the strip\'s restore button restores`, async () => {
     const pointer = await tap(spots.kMinimisedRestore.x, 452 - near);
     return tableHolds(session, tables.normal, pointer);
   });
-  await shot(session, 'touch');
+  await shot(session, `touch-${view.viewWidth}x${view.viewHeight}`);
 }

@@ -509,6 +509,9 @@ async function pageControls(browser, base) {
       await page.mouse.move(at.x, at.y);
       await pixelsBecome(page, [[300, 251, BLACK]]);
       const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#save').click()]);
+      // Named as the desktop's Print Screen names its pictures: the local time.
+      if (!/^vovorev-\d{8}-\d{6}\.png$/.test(download.suggestedFilename()))
+        return `the picture is named ${download.suggestedFilename()}, not vovorev-YYYYMMDD-HHMMSS.png`;
       const file = await download.path();
       const bytes = fs.readFileSync(file);
       const result = await page.evaluate(async data => {

@@ -53,6 +53,7 @@ constexpr const char* kWindowTitle = "Vovorev 1 - TALVERNIQUADORE";
 // Events are pumped at most this often while the program is busy.
 constexpr std::int64_t kPumpIntervalUs = 1000;
 constexpr int kWaylandWaitCapMs = 100;  // see WindowHost::open()
+constexpr std::int64_t kDecorationRedrawDelayUs = 150000;  // see redraw_decoration()
 // While the program keeps drawing and polling, frames are presented at most
 // this often (well inside one display refresh).
 constexpr std::int64_t kPresentIntervalUs = 4000;
@@ -147,6 +148,11 @@ void set_hints_before_sdl_starts() {
     // same colour in every colormap, and one can be asked for (XAllocColor)
     // where SDL has no surface (sdl_present.h). The user's setting wins.
     setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
+    // A Wayland compositor lets no client move its pointer; SDL would stand
+    // in for it by locking the pointer and sending relative motion, which
+    // takes the real pointer from the user. There the arrow waits where the
+    // driver put it until the mouse moves.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0");
     drop_late_wakeup_errors_of_x11();
 }
 
@@ -167,17 +173,57 @@ void save_screenshot() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    char stamp[64];
-    std::strftime(stamp, sizeof stamp, "vovorev-%Y%m%d-%H%M%S", &local);
     char here[4096];
-    const std::string folder = getcwd(here, sizeof here) != nullptr ? here : "";
-    std::string saved, why;
-    if (save_screen_png(folder, stamp, saved, why))
-        std::fprintf(stderr, "vovorev: screen saved as %s\n", shown_text(saved, kShownPathBytes, true).c_str());
-    else
-        std::fprintf(stderr, "vovorev: the screen could not be saved in %s: %s\n",
-                     shown_text(folder.empty() ? "the current folder" : folder, kShownPathBytes, true).c_str(),
-                     why.c_str());
+    save_print_screen(getcwd(here, sizeof here) != nullptr ? here : "", local);
+}
+
+bool is_wayland() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "wayland") == 0;
+}
+
+// What the decoration round a window takes, before the window exists to
+// ask. Neither SDL 2.26 nor libdecor 0.1 tells a Wayland client the
+// compositor's usable area (its configure bounds) or the title bar's
+// height, and SDL's usable bounds there are the whole output: room is kept
+// for a title bar and a panel (libdecor's is 24 pixels, weston's panel 32
+// and GNOME's top bar about as tall). On X11 the usable area is the window
+// manager's _NET_WORKAREA, panels already left out, and the frame is read
+// once the window is mapped (fit_decoration).
+constexpr int kWaylandFrameHeight = 64;
+
+// The largest window that fits the usable area of `display` with a frame
+// of frame_w x frame_h; `usable` gets that area (0 x 0 when unknown).
+WindowFit window_for_display(int display, int frame_w, int frame_h, SDL_Rect& usable) {
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {};
+    return window_fitting(usable.w, usable.h, frame_w, frame_h);
+}
+
+// Said once when the desktop is too small for one screen: the picture is
+// shrunk, so it is no longer one window pixel per screen pixel or more.
+void say_shrunk(const WindowFit& fit, const SDL_Rect& usable) {
+    if (!fit.shrunk()) return;
+    std::fprintf(stderr,
+                 "vovorev: the desktop (%d x %d usable) is smaller than the 640 x 480 screen; showing all of it "
+                 "scaled down to %d x %d, which is not pixel-exact\n",
+                 usable.w, usable.h, fit.w, fit.h);
+}
+
+// Under weston's GL renderer the first buffers of libdecor's decoration
+// (libdecor-cairo 0.1) show as an opaque black rectangle over the whole
+// window, its shadow included, until something makes libdecor draw them
+// again (the pointer over the title bar). The same frames show right under
+// weston's pixman renderer, and the window's own picture shows right under
+// both when SDL leaves libdecor out: the fault lies between the decoration's
+// first buffers and the compositor's GL renderer, not in the picture. A
+// change of title is the one thing a client can do that makes libdecor
+// draw its decoration again (the same title is ignored), so after the first
+// frame the title goes through a one-space longer one and back; and once
+// more a little later, as one start in some forty still showed black after
+// the first time alone.
+void redraw_decoration(SDL_Window* window) {
+    SDL_SetWindowTitle(window, (std::string(kWindowTitle) + " ").c_str());
+    SDL_SetWindowTitle(window, kWindowTitle);
 }
 
 // ---- the host --------------------------------------------------------------
@@ -194,6 +240,10 @@ private:
     void present();
     void present_without_surface();
     void present_failed(const std::string& why);
+    bool create_window(std::string& why);
+    void fit_decoration(const WindowFit& fit);
+    void refit(int w, int h);
+    void presented();
     void finish_setup();
     bool can_show_anything(std::string& why);
     void present_if_due(std::int64_t now);
@@ -202,6 +252,10 @@ private:
     // Hands one event on; true when it was input for the devices.
     bool handle(const SDL_Event& e);
     void move_pointer(int wx, int wy);
+    void warp_pointer_to(int sx, int sy);
+    void settle_pointer();
+    void window_changing();
+    void keep_arrow();
     bool user_is_in_window() const;
     bool key_down(const SDL_KeyboardEvent& k);
     void toggle_fullscreen();
@@ -221,6 +275,17 @@ private:
     int reset_x_ = 0, reset_y_ = 0;
     std::int64_t last_present_us_ = 0, last_pump_us_ = 0;
     bool can_warp_ = true;  // the display lets the program move the pointer
+    // The window was resized or moved since the last pump: the arrow and
+    // the desktop pointer are to agree again (settle_pointer).
+    bool pointer_unsettled_ = false;
+    // A change of the window's size or place is under way (or the user's
+    // full-screen key came), which began with the arrow at kept_x_, kept_y_.
+    bool arrow_stays_ = false;
+    int kept_x_ = 0, kept_y_ = 0;
+    bool toggled_ = false;  // the full-screen key came, its size change not yet
+    bool kept_over_window_ = false;  // the pointer was over the window as the change began
+    bool asked_for_scale_ = false;  // VOVOREV_SCALE or --scale given
+    std::int64_t decoration_redraw_us_ = 0;  // when redraw_decoration() is due again; 0: never
     // The longest idle sleep; 0 sleeps until an event comes.
     int wait_cap_ms_ = 0;
     // The smallest size the user can give the window (see open()).
@@ -241,7 +306,6 @@ bool WindowHost::open(std::string& why) {
     // (started before SDL, so that its threads too leave them to that
     // thread, and so that a display that never answers cannot hold them off).
     watch_quit_signals();
-
     set_hints_before_sdl_starts();
     if (!init_sdl_without_compose_table()) {
         why = why_no_display(SDL_GetError());
@@ -249,48 +313,74 @@ bool WindowHost::open(std::string& why) {
         return false;
     }
     use_fast_surface_where_there_is_one();
-    // A Wayland compositor lets no client move its pointer; SDL would stand
-    // in for it by locking the pointer and sending relative motion, which
-    // takes the real pointer from the user. There the arrow waits where the
-    // driver put it until the mouse moves.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    can_warp_ = driver == nullptr || std::strcmp(driver, "wayland") != 0;
+    can_warp_ = !is_wayland();
     // SDL 2.26's Wayland wait can sleep on the display socket while input
     // already read from it sits in the client's queue, so there the idle sleep
     // ends every kWaylandWaitCapMs to look again. X11 sleeps until input.
     wait_cap_ms_ = can_warp_ ? 0 : kWaylandWaitCapMs;
-    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0");
-    // The desktop's size: the largest scale that fits it, and the smallest
-    // window.
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
-    const int scale = window_scale(settings_, usable.w, usable.h);
-    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kScreenWidth * scale, kScreenHeight * scale,
-                               SDL_WINDOW_RESIZABLE | (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
-    if (window_ == nullptr) {
-        why = std::string("the window could not be created (") + SDL_GetError() + ")";
-        SDL_Quit();
-        return false;
-    }
-    // Below one screen's size rows and columns would be dropped and the
-    // text would become unreadable; only a smaller desktop gets less. Set
-    // after the first frame (finish_setup): SDL asks the X server for the
-    // window's size hints first, and nobody resizes a window before it shows.
-    min_w_ = usable.w > 0 ? std::min(kScreenWidth, usable.w) : kScreenWidth;
-    min_h_ = usable.h > 0 ? std::min(kScreenHeight, usable.h) : kScreenHeight;
     // A window nothing can be shown in takes the failure path.
-    if (!can_show_anything(why)) {
-        SDL_DestroyWindow(window_);
+    if (!create_window(why) || !can_show_anything(why)) {
+        if (window_ != nullptr) SDL_DestroyWindow(window_);
         window_ = nullptr;
         SDL_Quit();
         return false;
     }
     shown_frame_.show_all_again();
-    surface_w_ = surface_h_ = -1;
     set_window_open_for_signals(true);
     watch_close_requests();
     return true;
+}
+
+// The window at the largest scale that fits the desktop with its
+// decoration, or the one asked for. High-DPI: on an output of scale 2 or 3
+// (Wayland) the window's size is in the compositor's logical pixels and
+// its surface in the output's own, SDL scaling the one into the other by
+// the whole output scale, so every screen pixel stays a sharp square.
+bool WindowHost::create_window(std::string& why) {
+    SDL_Rect usable{};
+    const WindowFit fits = window_for_display(0, 0, is_wayland() ? kWaylandFrameHeight : 0, usable);
+    const WindowFit fit = chosen_window(settings_, fits, usable.w, usable.h);
+    asked_for_scale_ = !settings_.scale.empty();
+    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, fit.w, fit.h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                   (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    if (window_ == nullptr) {
+        why = std::string("the window could not be created (") + SDL_GetError() + ")";
+        return false;
+    }
+    say_shrunk(fit, usable);
+    // Below one screen's size rows and columns would be dropped and the
+    // text would become unreadable; only a smaller desktop gets less. Set
+    // after the first frame (finish_setup): SDL asks the X server for the
+    // window's size hints first, and nobody resizes a window before it shows.
+    min_w_ = std::min(kScreenWidth, fit.w);
+    min_h_ = std::min(kScreenHeight, fit.h);
+    if (!settings_.fullscreen) fit_decoration(fit);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    refit(w, h);
+    return true;
+}
+
+// X11: the window manager has framed the window as it mapped it; when the
+// window with its frame is larger than the usable area, it gets the
+// largest scale that fits with that frame (a scale the user asked for is
+// kept, as long as it fits without one).
+void WindowHost::fit_decoration(const WindowFit& fit) {
+    if (asked_for_scale_ || is_wayland()) return;
+    SDL_PumpEvents();  // the frame's extents come as a property change
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
+    SDL_Rect usable{};
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    const WindowFit framed = window_for_display(display, left + right, top + bottom, usable);
+    if (framed.w >= fit.w && framed.h >= fit.h) return;
+    min_w_ = std::min(min_w_, framed.w);
+    min_h_ = std::min(min_h_, framed.h);
+    SDL_SetWindowSize(window_, framed.w, framed.h);
+    SDL_SetWindowPosition(window_, usable.x + left + (usable.w - left - right - framed.w) / 2,
+                          usable.y + top + (usable.h - top - bottom - framed.h) / 2);
+    if (framed.shrunk() && !fit.shrunk()) say_shrunk(framed, usable);
 }
 
 // The window's own surface, or else Xlib's way into the window
@@ -306,6 +396,26 @@ bool WindowHost::can_show_anything(std::string& why) {
     return false;
 }
 
+// The picture's place for a window of w x h; the whole picture goes out
+// again when it moved.
+void WindowHost::refit(int w, int h) {
+    if (w == surface_w_ && h == surface_h_) return;
+    surface_w_ = w;
+    surface_h_ = h;
+    placement_ = ScreenPlacement::fit(w, h);
+    shown_frame_.show_all_again();
+}
+
+// After each present; the first frame finishes the setup, which can move
+// the arrow (a reset that waited for it): that goes out at once, as the
+// program may be about to sleep until input.
+void WindowHost::presented() {
+    trace("present");
+    if (set_up_) return;
+    finish_setup();
+    if (shown_frame_.changed()) present();
+}
+
 // What the first frame does not need waits until it is out.
 void WindowHost::finish_setup() {
     set_up_ = true;
@@ -315,6 +425,10 @@ void WindowHost::finish_setup() {
     // Over the whole window, bars included, the driver's arrow is the only
     // pointer.
     SDL_ShowCursor(SDL_DISABLE);
+    if (is_wayland()) {
+        redraw_decoration(window_);
+        decoration_redraw_us_ = monotonic_us() + kDecorationRedrawDelayUs;
+    }
     if (pending_reset_) {
         pending_reset_ = false;
         pointer_reset(reset_x_, reset_y_);
@@ -382,30 +496,20 @@ void WindowHost::present_without_surface() {
     if (!x11_writer_.is_open() && !x11_writer_.open(window_, why)) return present_failed(why);
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    if (w != surface_w_ || h != surface_h_) {
-        surface_w_ = w;
-        surface_h_ = h;
-        placement_ = ScreenPlacement::fit(w, h);
-    }
+    refit(w, h);
     composed_.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
     compose_xrgb(composed_.data(), kScreenWidth, true);
     screen().take_dirty();  // the whole frame goes
     shown_frame_.note_shown();
     last_present_us_ = monotonic_us();
     if (!x11_writer_.present(composed_.data(), placement_, w, h, why)) return present_failed(why);
-    trace("present");
-    if (!set_up_) finish_setup();
+    presented();
 }
 
 void WindowHost::present() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return present_without_surface();
-    if (surface->w != surface_w_ || surface->h != surface_h_) {
-        surface_w_ = surface->w;
-        surface_h_ = surface->h;
-        placement_ = ScreenPlacement::fit(surface_w_, surface_h_);
-        shown_frame_.show_all_again();
-    }
+    refit(surface->w, surface->h);
     const Uint32 format = surface->format->format;
     const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
     const bool all = shown_frame_.must_show_all();
@@ -425,32 +529,10 @@ void WindowHost::present() {
                                   surface->h, format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0u};
         written = all ? present_all(pixels, placement_) : present_boxes(pixels, placement_, boxes);
     } else {
-        // Some other pixel format (15, 16, 24 bits, a palette): each box
-        // composed into a frame of its own and converted from there; only
-        // the boxes' pixels of that frame are read.
-        composed_.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
-        if (all)
-            compose_xrgb(composed_.data(), kScreenWidth, true);
-        else
-            for (const PixelBox& box : boxes)
-                compose_xrgb_rows(composed_.data(), kScreenWidth, true, box.top, box.bottom, box.left, box.right);
-        if (all && SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0)) != 0)
-            present_failed(SDL_GetError());
-        DirtyBoxes asked;
-        if (all) asked.add(PixelBox{0, 0, kScreenWidth, kScreenHeight});
-        const DirtyBoxes& screen_boxes = all ? asked : boxes;
         std::string why;
-        for (const PixelBox& box : screen_boxes) {
-            PixelBox one;
-            if (!write_pixels_any_format(surface, composed_.data(), placement_, box, one, why)) {
-                if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-                return present_failed(why);
-            }
-            if (!one.empty()) written.boxes[written.count++] = one;
-        }
-        if (all) {
-            written.boxes[0] = PixelBox{0, 0, surface->w, surface->h};
-            written.count = 1;
+        if (!present_any_format(surface, composed_, placement_, all, boxes, written, why)) {
+            if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+            return present_failed(why);
         }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -466,8 +548,7 @@ void WindowHost::present() {
         updated = SDL_UpdateWindowSurfaceRects(window_, rects, n);
     }
     if (updated != 0) present_failed(SDL_GetError());
-    trace("present");
-    if (!set_up_) finish_setup();
+    presented();
 }
 
 void WindowHost::present_if_due(std::int64_t now) {
@@ -482,12 +563,17 @@ bool WindowHost::pump(std::int64_t now) {
     SDL_Event e;
     bool input = false;
     while (SDL_PollEvent(&e)) input |= handle(e);
+    settle_pointer();
     return input;
 }
 
 bool WindowHost::poll(bool waiting) {
     if (window_ == nullptr) return false;
     std::int64_t now = monotonic_us();
+    if (decoration_redraw_us_ != 0 && now >= decoration_redraw_us_) {
+        decoration_redraw_us_ = 0;
+        redraw_decoration(window_);
+    }
     if (settings_.busy_poll || !waiting) {
         bool input = false;
         if (settings_.busy_poll || now - last_pump_us_ >= kPumpIntervalUs) input = pump(now);
@@ -521,6 +607,7 @@ void WindowHost::wait(unsigned milliseconds) {
             handle(e);
             while (SDL_PollEvent(&e)) handle(e);
         }
+        settle_pointer();
         // The pointer keeps moving during a delay: show it.
         present_if_due(monotonic_us());
     }
@@ -540,19 +627,57 @@ void WindowHost::pointer_reset(int x, int y) {
     }
     // Only a window the user is working in takes the pointer; one in the
     // background leaves the desktop's pointer where it is.
-    if (!can_warp_ || !user_is_in_window()) return;
-    if (surface_w_ < 0) {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        placement_ = ScreenPlacement::fit(w, h);
-    }
+    if (can_warp_ && user_is_in_window()) warp_pointer_to(x, y);
+}
+
+// The desktop pointer to the middle of screen pixel (sx, sy), and the
+// driver's arrow there with it.
+void WindowHost::warp_pointer_to(int sx, int sy) {
     int wx = 0, wy = 0;
-    placement_.to_window(x, y, wx, wy);
+    placement_.to_window(sx, sy, wx, wy);
     SDL_WarpMouseInWindow(window_, wx, wy);
     // Motion that reached us before the warp, and the warp's own motion,
-    // would only pull the driver's pointer away from where the reset put it.
+    // would only pull the driver's pointer away from where it is put; so
+    // would a move taken before the first frame, while a reset waited.
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_MOUSEMOTION);
+    input::pointer(sx, sy);
+}
+
+// After the picture moved or grew in the window under a still pointer (the
+// full-screen key, the window manager's maximise), the desktop pointer goes
+// to the arrow, which keeps the screen pixel it had as the change began
+// (for the full-screen key, as the key came: crossing events of the new
+// size can come before the size does). A window manager can resize the
+// window and move it in steps, and a warp goes to the window where the X
+// server has it at that moment: each step warps again, until a pump sees
+// no more change. A Wayland client may not move the pointer: there the
+// compositor tells where its still pointer now is over the window, and the
+// arrow goes under it.
+void WindowHost::settle_pointer() {
+    if (!pointer_unsettled_) {
+        if (!toggled_) arrow_stays_ = false;  // the change is over
+        return;
+    }
+    pointer_unsettled_ = false;
+    if (!set_up_ || !can_warp_ || !kept_over_window_) return;
+    warp_pointer_to(kept_x_, kept_y_);
+}
+
+// The window's size or place changes: the arrow's pixel as the change
+// begins is the one it keeps.
+void WindowHost::window_changing() {
+    pointer_unsettled_ = true;
+    if (!arrow_stays_) keep_arrow();
+}
+
+// Only a pointer over the window itself goes with the arrow: one on the
+// window manager's frame may be resizing the window, and is left alone.
+void WindowHost::keep_arrow() {
+    arrow_stays_ = true;
+    kept_x_ = mouse().x();
+    kept_y_ = mouse().y();
+    kept_over_window_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MOUSE_FOCUS) != 0;
 }
 
 bool WindowHost::user_is_in_window() const {
@@ -589,8 +714,15 @@ bool WindowHost::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_CLOSE:
                     trace("quit");
                     end_program(0);
-                case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    refit(e.window.data1, e.window.data2);
+                    window_changing();
+                    toggled_ = false;  // what the full-screen key asked for, if anything
+                    break;
+                case SDL_WINDOWEVENT_MOVED:
+                    window_changing();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_RESTORED:
                     shown_frame_.show_all_again();
                     break;
@@ -640,6 +772,10 @@ void WindowHost::toggle_fullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     shown_frame_.show_all_again();
+    // Crossing events of the new size may move the driver before the size
+    // change is seen: the arrow's pixel is taken now.
+    keep_arrow();
+    toggled_ = true;
 }
 
 }  // namespace

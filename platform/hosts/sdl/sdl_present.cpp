@@ -1,5 +1,7 @@
 #include "platform/hosts/sdl/sdl_present.h"
 
+#include "platform/frame/frame_compose.h"
+
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
@@ -87,6 +89,32 @@ bool write_pixels_any_format(SDL_Surface* surface, const std::uint32_t* xrgb, co
         const std::uint32_t* row = xrgb + static_cast<std::size_t>(s.source_y(wy)) * kScreenWidth;
         std::uint8_t* out = base + static_cast<std::size_t>(wy) * surface->pitch + static_cast<std::size_t>(box.left) * bytes;
         for (int wx = box.left; wx < box.right; ++wx, out += bytes) store(out, bytes, value_of(row[s.source_x(wx)]));
+    }
+    return true;
+}
+
+bool present_any_format(SDL_Surface* surface, std::vector<std::uint32_t>& composed, const ScreenPlacement& placement,
+                        bool all, const DirtyBoxes& boxes, WrittenBoxes& written, std::string& why) {
+    composed.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+    DirtyBoxes asked;
+    if (all) {
+        compose_xrgb(composed.data(), kScreenWidth, true);
+        if (SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0)) != 0)
+            return why = SDL_GetError(), false;
+        asked.add(PixelBox{0, 0, kScreenWidth, kScreenHeight});
+    } else {
+        for (const PixelBox& box : boxes)
+            compose_xrgb_rows(composed.data(), kScreenWidth, true, box.top, box.bottom, box.left, box.right);
+    }
+    written.count = 0;
+    for (const PixelBox& box : all ? asked : boxes) {
+        PixelBox one;
+        if (!write_pixels_any_format(surface, composed.data(), placement, box, one, why)) return false;
+        if (!one.empty()) written.boxes[written.count++] = one;
+    }
+    if (all) {
+        written.boxes[0] = PixelBox{0, 0, surface->w, surface->h};
+        written.count = 1;
     }
     return true;
 }

@@ -16,7 +16,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/present/present.h"
 #include "platform/present/scaling.h"
 #include "platform/screen/pixel_box.h"
 
@@ -31,6 +33,14 @@ namespace platform {
 // can write.
 bool write_pixels_any_format(SDL_Surface* surface, const std::uint32_t* xrgb, const ScreenPlacement& placement,
                              const PixelBox& screen_box, PixelBox& written, std::string& why);
+
+// A present into a window surface of such a format: all of it (black bars
+// and the whole frame) or only `boxes` of the screen, each composed into
+// `composed` (a whole 640 x 480 frame, only the boxes' pixels of it read)
+// and converted from there. `written` gets the window pixels written.
+// False with `why` when the format cannot be written.
+bool present_any_format(SDL_Surface* surface, std::vector<std::uint32_t>& composed, const ScreenPlacement& placement,
+                        bool all, const DirtyBoxes& boxes, WrittenBoxes& written, std::string& why);
 
 // Presents into an X window with Xlib, for windows without an SDL surface.
 class X11WindowWriter {

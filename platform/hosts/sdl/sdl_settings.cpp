@@ -27,26 +27,40 @@ WindowSettings read_window_settings() {
     return s;
 }
 
-int window_scale(const WindowSettings& settings, int usable_w, int usable_h) {
-    const int fits = usable_w > 0 && usable_h > 0 ? largest_scale_fitting(usable_w, usable_h) : 1;
+namespace {
+
+// "2", or "a picture scaled down to 266 x 200" for a desktop too small for one screen.
+std::string described(const WindowFit& fit) {
+    if (!fit.shrunk()) return std::to_string(fit.scale);
+    return "a picture scaled down to " + std::to_string(fit.w) + " x " + std::to_string(fit.h);
+}
+
+}  // namespace
+
+WindowFit chosen_window(const WindowSettings& settings, const WindowFit& fits, int usable_w, int usable_h) {
     if (settings.scale.empty()) return fits;
     int scale = 0;
     if (parse_window_scale(settings.scale.c_str(), scale)) {
-        if (scale <= fits || usable_w <= 0 || usable_h <= 0) return scale;
+        if (usable_w <= 0 || usable_h <= 0 || (!fits.shrunk() && scale <= fits.scale)) return WindowFit::at_scale(scale);
         // A window larger than the desktop could be neither seen nor moved
         // whole.
         std::fprintf(stderr,
-                     "vovorev: scale %d does not fit the desktop (%d x %d usable); using %d, the largest that fits\n",
-                     scale, usable_w, usable_h, fits);
+                     "vovorev: scale %d does not fit the desktop (%d x %d usable); using %s, the largest that fits\n",
+                     scale, usable_w, usable_h, described(fits).c_str());
         return fits;
     }
     // A long value is cut in the message, so that it cannot flood the terminal.
     const std::string shown = shown_text(settings.scale, 32, true);
     std::fprintf(stderr,
-                 "vovorev: VOVOREV_SCALE=\"%s\" is not a whole number from 1 to %d; using %d, the largest that fits "
+                 "vovorev: VOVOREV_SCALE=\"%s\" is not a whole number from 1 to %d; using %s, the largest that fits "
                  "the desktop\n",
-                 shown.c_str(), kMaxWindowScale, fits);
+                 shown.c_str(), kMaxWindowScale, described(fits).c_str());
     return fits;
+}
+
+int window_scale(const WindowSettings& settings, int usable_w, int usable_h) {
+    const int fits = usable_w > 0 && usable_h > 0 ? largest_scale_fitting(usable_w, usable_h) : 1;
+    return chosen_window(settings, WindowFit::at_scale(fits), usable_w, usable_h).scale;
 }
 
 }  // namespace platform

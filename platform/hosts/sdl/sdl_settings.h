@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "platform/present/scaling.h"
+
 namespace platform {
 
 struct WindowSettings {
@@ -21,10 +23,14 @@ struct WindowSettings {
 
 WindowSettings read_window_settings();
 
-// The scale to open at: the one asked for, else the largest that fits an
-// area of usable_w x usable_h desktop pixels (unknown: 0 x 0). A bad value
-// gives one warning line on standard error and that default; so does a
-// scale too large for the desktop, with the largest that fits.
+// The window to open: at the scale asked for, else `fits` (the largest that
+// fits the usable area of usable_w x usable_h desktop pixels with the
+// decoration; unknown: 0 x 0). A bad value gives one warning line on
+// standard error and that default; so does a scale too large for the
+// desktop, with the largest that fits.
+WindowFit chosen_window(const WindowSettings& settings, const WindowFit& fits, int usable_w, int usable_h);
+// The same as a whole scale, at least 1, for an area with the frame
+// already taken off (a desktop smaller than one screen gets scale 1).
 int window_scale(const WindowSettings& settings, int usable_w, int usable_h);
 
 }  // namespace platform

@@ -1,0 +1,273 @@
+// The platform's operating-system needs on Windows. Paths inside the
+// program are UTF-8; they become UTF-16 only here, at the system's calls.
+#include <conio.h>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/system/system.h"
+
+namespace platform::os {
+
+namespace {
+
+std::wstring wide(const std::string& text) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
+
+std::string narrow(const wchar_t* text, int length) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+// Where the standard streams went when the console the system made for
+// this process was let go (prepare_standard_streams); empty otherwise.
+struct KeptOutput {
+    HANDLE file = INVALID_HANDLE_VALUE;
+};
+
+KeptOutput& kept_output() {
+    static KeptOutput k;
+    return k;
+}
+
+// True when the system gave this process a console of its own, as it does
+// for a console program started from Explorer or a shortcut: nobody reads
+// that console, and it would only flash up and vanish with the program.
+// A program started from cmd shares cmd's console (two processes on it).
+bool console_is_own() {
+    if (GetConsoleWindow() == nullptr) return false;
+    DWORD processes[2];
+    if (GetConsoleProcessList(processes, 2) != 1) return false;
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+// Standard output and error into a temporary file that goes away with the
+// process, read back for the message box.
+void keep_output_in_temporary_file() {
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t name[MAX_PATH + 1];
+    if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"vov", 0, name) == 0) return;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const HANDLE file =
+        CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    kept_output().file = file;
+    for (std::FILE* stream : {stdout, stderr}) {
+        HANDLE copy = nullptr;
+        if (!DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS))
+            continue;
+        const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(copy), _O_BINARY | _O_APPEND);
+        if (fd < 0) continue;
+        _dup2(fd, _fileno(stream));
+        _close(fd);
+    }
+}
+
+// What was written since the start, as the message box's text.
+std::wstring kept_text() {
+    const HANDLE file = kept_output().file;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    LARGE_INTEGER start{};
+    std::string text;
+    if (SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) {
+        char buffer[4096];
+        DWORD got = 0;
+        while (text.size() < 65536 && ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+            text.append(buffer, got);
+    }
+    return wide(text);
+}
+
+// The system's words for an error code, as strerror gives them on Linux.
+std::string error_text(DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string words = n > 0 ? narrow(text, static_cast<int>(n)) : "";
+    LocalFree(text);
+    while (!words.empty() && (words.back() == ' ' || words.back() == '.')) words.pop_back();
+    return words.empty() ? "Windows error " + std::to_string(code) : words;
+}
+
+bool name_taken(DWORD code) { return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS; }
+
+std::atomic<int> g_quit_status{0};
+
+// Ctrl+C, Ctrl+Break, the console closed: the run ends at once with the quit
+// status, as on a quit signal elsewhere. (A window host that is open puts a
+// handler of its own before this one.)
+BOOL WINAPI quit_on_console_event(DWORD) { quit_now(); }
+
+}  // namespace
+
+// FILE_TYPE_DISK only: a pipe, a console or a device under that name (CON,
+// NUL, \\.\pipe\...) is refused before anything is read from it. Binary:
+// the CRT's text mode is never involved.
+bool read_regular_file(const std::string& path, std::size_t most, std::string& out) {
+    const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size{};
+    bool ok = GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) && size.QuadPart >= 0 &&
+              static_cast<std::uint64_t>(size.QuadPart) <= most;
+    out.clear();
+    char buffer[4096];
+    while (ok) {
+        DWORD got = 0;
+        if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) ok = false;
+        if (!ok || got == 0) break;
+        out.append(buffer, got);
+        // The file may have grown since its size was asked.
+        if (out.size() > most) ok = false;
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+bool path_exists(const std::string& path) { return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string executable_folder() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return "";
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);  // cut short: ask again with room
+    }
+    const std::size_t slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return "";
+    return narrow(path.data(), static_cast<int>(slash));
+}
+
+void* load_module_symbol(const std::string& path, const char* symbol, std::string& why) {
+    const HMODULE module = LoadLibraryW(wide(path).c_str());
+    FARPROC address = module != nullptr ? GetProcAddress(module, symbol) : nullptr;
+    if (address == nullptr) why = "Windows error " + std::to_string(GetLastError());
+    return reinterpret_cast<void*>(address);
+}
+
+// A console: one key, unechoed (_getch). Without one, the message box that
+// shows what the program wrote, whose OK button is the key. Redirected
+// input: one byte of it.
+int terminal_key() {
+    std::fflush(stdout);
+    if (kept_output().file != INVALID_HANDLE_VALUE) {
+        MessageBoxW(nullptr, kept_text().c_str(), L"Vovorev 1 - TALVERNIQUADORE",
+                    MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+        return '\r';
+    }
+    DWORD mode = 0;
+    if (GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode)) return _getch();
+    unsigned char byte = 0;
+    return _read(_fileno(stdin), &byte, 1) == 1 ? byte : EOF;
+}
+
+std::vector<std::string> command_line_words(int argc, char** argv) {
+    int count = 0;
+    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (words == nullptr) return {argv, argv + argc};
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) out.push_back(narrow(words[i], -1).c_str());
+    LocalFree(words);
+    return out;
+}
+
+void prepare_standard_streams() {
+    for (std::FILE* stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
+    if (!console_is_own()) return;
+    FreeConsole();
+    keep_output_in_temporary_file();
+}
+
+// ---- files written whole ----
+
+// CREATE_NEW: made here or not at all. (A symbolic link at the name is a
+// name taken as well.)
+std::FILE* create_new_file(const std::string& path, bool& exists, std::string& why) {
+    const HANDLE file =
+        CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        exists = name_taken(error);
+        why = error_text(error);
+        return nullptr;
+    }
+    exists = false;
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_BINARY | _O_WRONLY);
+    std::FILE* stream = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
+    if (stream == nullptr) {
+        why = "the file could not be opened for writing";
+        if (fd >= 0)
+            _close(fd);
+        else
+            CloseHandle(file);
+        DeleteFileW(wide(path).c_str());
+    }
+    return stream;
+}
+
+// A regular file is a disk file that is no folder and no link; devices (CON,
+// NUL, ...) and pipes are something else, and so is what cannot be opened
+// to be looked at although it is there.
+FileKind file_kind(const std::string& path) {
+    const std::wstring name = wide(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::none;
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE))
+        return FileKind::other;
+    const HANDLE file = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return FileKind::other;
+    const bool disk = GetFileType(file) == FILE_TYPE_DISK;
+    CloseHandle(file);
+    return disk ? FileKind::regular : FileKind::other;
+}
+
+bool replace_file(const std::string& from, const std::string& to, std::string& why) {
+    if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    why = error_text(GetLastError());
+    return false;
+}
+
+// MoveFileEx without MOVEFILE_REPLACE_EXISTING renames only to a free name.
+bool rename_to_free_name(const std::string& from, const std::string& to, bool& exists, std::string& why) {
+    if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH)) return exists = false, true;
+    const DWORD error = GetLastError();
+    exists = name_taken(error);
+    why = error_text(error);
+    return false;
+}
+
+void remove_file(const std::string& path) { DeleteFileW(wide(path).c_str()); }
+
+// ---- ending the run on a console event ----
+
+void start_quit_path() { SetConsoleCtrlHandler(quit_on_console_event, TRUE); }
+
+void set_quit_status(int status) { g_quit_status.store(status); }
+
+void quit_now() {
+    std::fflush(nullptr);
+    ExitProcess(static_cast<UINT>(g_quit_status.load()));
+}
+
+}  // namespace platform::os
