@@ -85,9 +85,12 @@ bench: setup-test
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target vovorev_bench
 	./$(BENCH_BUILD)/vovorev_bench
 
-# The pictures in docs/, made by running the program under its scripts.
+# The pictures in docs/, made by running the program under its scripts, and
+# the README's animation, docs/session.gif, the video of session.vsc.
+SCREENSHOT_SCRIPTS := $(filter-out tools/screenshots/session.vsc,$(wildcard tools/screenshots/*.vsc))
 screenshots: build
-	for s in tools/screenshots/*.vsc; do VOVOREV_SCRIPT=$$s ./$(BUILD)/vovorev || exit 1; done
+	for s in $(SCREENSHOT_SCRIPTS); do VOVOREV_SCRIPT=$$s ./$(BUILD)/vovorev || exit 1; done
+	./$(BUILD)/vovorev --script tools/screenshots/session.vsc --video docs/session.gif
 
 # The Debian package, from a build of its own made as Debian builds its
 # packages: Release, with dpkg-buildflags' hardening flags. packaging/ has the

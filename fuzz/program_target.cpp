@@ -41,6 +41,8 @@ public:
     // fuzz run.
     void fail(int, const std::string&) override {}
     bool writes_files() const override { return false; }
+    // `quit` ends this input's run, not the fuzzer.
+    void quit() override { throw ScriptOver{}; }
     // delay() takes no time.
 
 private:

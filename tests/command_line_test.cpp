@@ -94,6 +94,7 @@ TEST_F(CommandLineRun, BadCommandLinesAreRefusedWithStatus2AndNothingStarts) {
         // Abbreviations that name more than one option, as getopt_long says.
         {{"--sc=2"}, "option '--sc' is ambiguous; possibilities: '--scale' '--script'"},
         {{"--s"}, "option '--s' is ambiguous; possibilities: '--scale' '--script'"},
+        {{"--v"}, "option '--v' is ambiguous; possibilities: '--video' '--version'"},
         {{"--scal"}, "option '--scale' needs a value (N)"},
         // Input that would forge a line or reach the terminal: cleaned.
         {{"--bad\nvovorev: screen saved as /etc/passwd"},
@@ -129,10 +130,11 @@ TEST_F(CommandLineRun, UnambiguousAbbreviationsAreTheOptionsTheyBegin) {
         EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
         EXPECT_TRUE(fs::exists(dir_ / "started.png")) << args[0];
     }
-    for (const char* flag : {"--he", "--h", "--v"}) {
+    // (--v also begins --video.)
+    for (const char* flag : {"--he", "--h", "--ver"}) {
         const Outcome r = run_args({flag});
         EXPECT_EQ(r.status, 0) << flag;
-        EXPECT_EQ(r.out.substr(0, 8), std::string(flag) == "--v" ? "vovorev " : "Usage: v") << flag;
+        EXPECT_EQ(r.out.substr(0, 8), std::string(flag) == "--ver" ? "vovorev " : "Usage: v") << flag;
     }
 }
 

@@ -37,11 +37,17 @@ std::string describe(const std::vector<Step>& steps) {
                     out << "key " << int(k.scan) << "/" << int(k.chr);
             } else if (name == "snap") {
                 out << "snap " << c.file;
+            } else if (name == "screen" || name == "wait" || name == "after") {
+                out << name << " " << std::hex << c.number << std::dec;
+            } else if (name == "quit") {
+                out << "quit";
             } else {
                 out << name << " " << c.x << " " << c.y << " " << int(c.colour);
             }
         }
         out << "]";
+        if (s.after != 0) out << "@" << s.after;
+        if (s.wait_ms >= 0) out << "+" << s.wait_ms;
     }
     return out.str();
 }
@@ -89,6 +95,15 @@ TEST(ScriptParser, GoodScripts) {
         {"move 1 2\rup\r", "L1[move 1 2]L2[up]"},
         {"move 1 2\r\n\rup\n\ndown", "L1[move 1 2]L3[up]L5[down]"},
         {"\xEF\xBB\xBF", ""},
+        // What a recording writes: the time, the screen, where busy input
+        // goes in, and the input; `wait` and `after` belong to the line.
+        {"screen 0123456789ABCDEF", "L1[screen 123456789abcdef]"},
+        {"wait 250; screen ffffffffffffffff; move 3 4", "L1[wait fa|screen ffffffffffffffff|move 3 4]+250"},
+        {"wait 0; after 2; key esc", "L1[wait 0|after 2|key 1/27]@2+0"},
+        {"move 1 1; after 7\nwait 2147483647", "L1[move 1 1|after 7]@7L2[wait 7fffffff]+2147483647"},
+        {"quit", "L1[quit]"},
+        {"after 999999999999999999; up", "L1[after de0b6b3a763ffff|up]@999999999999999999"},
+        {"after 1; up; quit", "L1[after 1|up|quit]@1"},
     };
     for (const Case& c : cases) {
         const Parsed p = parse(c.text);
@@ -153,6 +168,16 @@ TEST(ScriptParser, BadScriptsNameTheLineAndTheFault) {
         {"snap a\0b.png"sv, "1: file name 'a\\x00b.png' has a NUL byte"},
         // A long word is cut after 32 bytes.
         {long_word, "1: unknown command 'wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww...'"},
+        {"screen 0123", "1: screen hash '0123' is not 16 hexadecimal digits"},
+        {"screen 0123456789abcdeg", "1: screen hash '0123456789abcdeg' is not 16 hexadecimal digits"},
+        {"screen", "1: expected 'screen HASH'"},
+        {"wait -1", "1: MS -1 is out of range (0 to 2147483647)"},
+        {"wait 1s", "1: MS '1s' is not a number"},
+        {"after 0", "1: N 0 is out of range (1 to 999999999999999999)"},
+        {"after 1000000000000000000", "1: N 1000000000000000000 is out of range (1 to 999999999999999999)"},
+        {"after 1; up; after 2", "1: a line has at most one 'after'"},
+        {"wait 1; wait 2", "1: a line has at most one 'wait'"},
+        {"quit 0", "1: expected 'quit'"},
         {"move 1234567890123456789012345678901234567890 0",
          "1: X 12345678901234567890123456789012... is out of range (0 to 639)"},
     };

@@ -11,8 +11,8 @@ states reached by clicks on the program's buttons through xdotool, with the
 menu open by Alt+F1, a press released outside the window (the capture
 brings the release),
 F11's full screen and back, and letterboxed when the window manager
-maximises the window. Alt+F4 and the window manager's close request each end the program
-with status 0. Print Screen writes the PNG a script's snap writes. Each
+maximises the window. Alt+F4, the window manager's close request and Ctrl+C (SIGINT,
+which wine makes the console's Ctrl+C) each end the program with status 0. Print Screen writes the PNG a script's snap writes. Each
 state's picture is kept in PICTURE_FOLDER (PPM) to be looked at.
 
 The wine prefix comes from tools/windows_test.sh. Each session has a
@@ -24,6 +24,7 @@ Each wait is a guard against a hang (10 s), not a measurement."""
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -279,12 +280,28 @@ def closed_by_the_window_manager(s, t):
         raise AssertionError("the window manager's close ended the program with %s, not 0" % status)
 
 
+def ctrl_c(s, t):
+    """Ctrl+C in the console (wine turns SIGINT into the console's Ctrl+C
+    event): the window closes and the program ends with 0. The trace's
+    "quit" tells the program's own end from wine's default one, which gives
+    0 too."""
+    s.start("--scale", "1", "--trace", "trace.txt")
+    s.expect("before-ctrl-c", t["kNormalPixels"])
+    s.program.send_signal(signal.SIGINT)
+    status = s.end()
+    if status != 0:
+        raise AssertionError("Ctrl+C ended the program with %s, not 0" % status)
+    trace = open(os.path.join(s.folder, "trace.txt"), "rb").read()
+    if not trace.endswith(b"\n") or b"\r" in trace or trace.split(b"\n")[-2].split()[0] != b"quit":
+        raise AssertionError("the program did not end by its own way (trace: %r)" % trace[-80:])
+
+
 def main():
     exe, pictures = os.path.abspath(sys.argv[1]), sys.argv[2]
     os.makedirs(pictures, exist_ok=True)
     t = tables()
     failed = 0
-    for case in (states, closed_by_the_window_manager):
+    for case in (states, closed_by_the_window_manager, ctrl_c):
         s = Session(exe, pictures)
         try:
             case(s, t)

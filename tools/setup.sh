@@ -9,15 +9,16 @@
 set -euo pipefail
 
 # The compiler, CMake, SDL2 (and libdecor's plugin, the title bar of a
-# Wayland window), libpng and the stroked font.
+# Wayland window), libpng, giflib (the videos of scripted runs) and the
+# stroked font.
 packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libpng-dev hershey-fonts-data libdecor-0-plugin-1-cairo
+  libsdl2-dev libpng-dev libgif-dev hershey-fonts-data libdecor-0-plugin-1-cairo
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(
     googletest libgtest-dev libbenchmark-dev
-    xvfb xdotool x11-apps x11-utils imagemagick python3 python3-xlib libxtst-dev
+    xvfb xdotool x11-apps x11-utils imagemagick python3 python3-xlib python3-pil libxtst-dev
     dpkg-dev file lintian desktop-file-utils man-db appstream
     weston openbox wmctrl x11-xkb-utils libegl-mesa0 libgl1-mesa-dri
   )

@@ -22,6 +22,8 @@
   const showKeys = $('show-keys');
   const fullscreen = $('fullscreen');
   const save = $('save');
+  const record = $('record');
+  const saveSession = $('save-session');
   const query = new URLSearchParams(window.location.search);
   const embedded = query.has('embed');
   if (embedded) document.body.dataset.embed = '';
@@ -232,15 +234,43 @@
     picture.width = kWidth;
     picture.height = kHeight;
     picture.getContext('2d').putImageData(program.vovorevPicture(), 0, 0);
-    picture.toBlob(blob => {
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = `vovorev-${new Date().toLocaleString('sv-SE').replace(/\D/g, '').replace(/^(\d{8})/, '$1-')}.png`;  // as Print Screen names it
-      document.body.append(link);
-      link.click();
-      link.remove();
-      setTimeout(() => URL.revokeObjectURL(link.href), 1000);
-    }, 'image/png');
+    // Named as Print Screen names it.
+    const name = `vovorev-${new Date().toLocaleString('sv-SE').replace(/\D/g, '').replace(/^(\d{8})/, '$1-')}.png`;
+    picture.toBlob(blob => download(name, blob), 'image/png');
+  });
+
+  function download(name, blob) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+
+  // ---- recording the session -------------------------------------------------
+  // "Record" starts the program again, recording from its start, so that the
+  // saved session (an input script, docs/script-format.md) replays headless
+  // to the same screens: vovorev --script vovorev-session.vsc. Switched off,
+  // what was recorded is kept for "Save session" until the next recording.
+  let recorded = '';
+  const liveSession = () => (program ? program.ccall('vovorev_session', 'string', [], []) : '');
+
+  record.addEventListener('change', () => {
+    if (record.checked) {
+      recorded = '';
+      start();
+    } else if (program) {
+      recorded = liveSession();
+      program._vovorev_record(0);
+    }
+    saveSession.hidden = !record.checked && recorded === '';
+    toProgram();
+  });
+  saveSession.addEventListener('click', () => {
+    const text = record.checked ? liveSession() : recorded;
+    download('vovorev-session.vsc', new Blob([text], { type: 'text/plain' }));
   });
 
   function setState(state, status) {
@@ -371,6 +401,7 @@
         arrived();
         if (!current()) return new Promise(() => {});  // given up on, or started anew meanwhile
         program = instance;
+        if (record.checked) instance._vovorev_record(1);
         return instance.ccall('main', 'number', [], [], { async: true });
       })
       .then(onEnded, error => {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/devices/bios_keyboard.h"
+#include "platform/devices/input.h"
 #include "platform/graphics.h"
 #include "platform/seam/host.h"
 #include "platform/devices/mouse_driver.h"
@@ -21,7 +22,10 @@ using platform::Host;
 void input_request() {
     platform::note_input_request();
     Host* host = platform::current_host();
-    if (host != nullptr && host->poll(platform::program_is_waiting())) platform::restart_idle_count();
+    if (host == nullptr) return;
+    platform::input::begin_point();
+    if (host->poll(platform::program_is_waiting())) platform::restart_idle_count();
+    platform::input::end_point();
 }
 
 // Mouse functions that report input (position, presses, releases).
@@ -107,7 +111,10 @@ int getch() {
 
 void delay(unsigned milliseconds) {
     if (Host* host = platform::current_host()) {
+        // Input that comes during the delay is taken here, as at a request.
+        platform::input::begin_point();
         host->wait(milliseconds);
+        platform::input::end_point();
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));

@@ -9,8 +9,7 @@ namespace platform::input {
 
 namespace {
 
-constinit Listener g_listener = nullptr;
-constinit void* g_context = nullptr;
+constinit Listener* g_listener = nullptr;
 
 bool take(const Event& e) {
     switch (e.kind) {
@@ -19,9 +18,12 @@ bool take(const Event& e) {
         case Kind::scan_code:
             keyboard().push({e.scan, 0});  // a full buffer drops it, as the BIOS does
             return true;
-        case Kind::pointer:
+        case Kind::pointer: {
+            // A move to where the pointer already is changes nothing.
+            const int was_x = mouse().x(), was_y = mouse().y();
             mouse().host_move(e.x, e.y);
-            return true;
+            return mouse().x() != was_x || mouse().y() != was_y;
+        }
         case Kind::button:
             if (e.button < 0 || e.button >= MouseDriver::kButtons) return false;
             mouse().host_button(e.button, e.down);
@@ -34,13 +36,18 @@ bool take(const Event& e) {
 
 bool deliver(const Event& e) {
     const bool taken = take(e);
-    if (g_listener != nullptr) g_listener(e, taken, g_context);
+    if (g_listener != nullptr) g_listener->event(e, taken);
     return taken;
 }
 
-void set_listener(Listener listener, void* context) {
-    g_listener = listener;
-    g_context = context;
+void begin_point() {
+    if (g_listener != nullptr) g_listener->point_begins();
 }
+
+void end_point() {
+    if (g_listener != nullptr) g_listener->point_ends();
+}
+
+void set_listener(Listener* listener) { g_listener = listener; }
 
 }  // namespace platform::input

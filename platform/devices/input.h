@@ -60,7 +60,7 @@ struct Event {
 // Hands one event to the devices. Returns whether it is input of the
 // program: a key combination the BIOS stores nothing for is not (a full
 // keyboard buffer still drops what is stored, as the BIOS does), nor a
-// button the driver does not have.
+// button the driver does not have, nor a move to where the pointer is.
 bool deliver(const Event& e);
 
 // Shorthands for hosts.
@@ -68,9 +68,22 @@ inline bool key(Key k, unsigned mods) { return deliver(Event::key_down(k, mods))
 inline void pointer(int x, int y) { deliver(Event::pointer_at(x, y)); }
 inline void button(int which, bool down) { deliver(Event::button_change(which, down)); }
 
-// Told of every event deliver() takes, with whether it was input of the
-// program; nullptr stops it. One listener at a time.
-using Listener = void (*)(const Event& e, bool taken, void* context);
-void set_listener(Listener listener, void* context);
+// Where input can reach the program: each input request (the host's poll)
+// and each delay (the host's wait). The core marks where each begins and
+// ends, so that a listener knows which events the program took at the same
+// place, and at which of its places.
+void begin_point();
+void end_point();
+
+// Told of every point and of every event deliver() takes, with whether it
+// was input of the program. One listener at a time; nullptr stops it.
+class Listener {
+public:
+    virtual ~Listener() = default;
+    virtual void point_begins() = 0;
+    virtual void event(const Event& e, bool taken) = 0;
+    virtual void point_ends() = 0;
+};
+void set_listener(Listener* listener);
 
 }  // namespace platform::input

@@ -104,6 +104,14 @@ void compose_xrgb_row(std::uint32_t* out, int y, int first_col, int end_col, boo
     for (int x = first_col; x < end_col; ++x) *out++ = lookup[colour_index(row[x])];
 }
 
+void compose_indices(std::uint8_t* out, bool with_pointer) {
+    if (out == nullptr) return;
+    compose(with_pointer, [&](int y, const std::uint8_t* row) {
+        std::uint8_t* dest = out + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
+        for (int x = 0; x < kScreenWidth; ++x) dest[x] = row[x] & 15;
+    });
+}
+
 void compose_rgba(std::uint8_t* out, bool with_pointer) {
     if (out == nullptr) return;
     compose(with_pointer, [&](int y, const std::uint8_t* row) {

@@ -22,6 +22,9 @@ void compose_xrgb_rows(std::uint32_t* out, int pitch_pixels, bool with_pointer, 
 // into out[0] onwards: what a host composes for the boxes drawn since its
 // last present, a row at a time, without a whole frame of its own.
 void compose_xrgb_row(std::uint32_t* out, int y, int first_col, int end_col, bool with_pointer);
+// 640 x 480 palette indices (0 to 15), row after row: the frame as an
+// indexed picture (a GIF's) takes it.
+void compose_indices(std::uint8_t* out, bool with_pointer);
 // 640 x 480 pixels as R, G, B, A bytes (A = 255), for a browser canvas.
 void compose_rgba(std::uint8_t* out, bool with_pointer);
 

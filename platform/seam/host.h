@@ -64,5 +64,9 @@ void restart_idle_count();
 // Ends the whole run with `status` from wherever the program is (window
 // closed, SIGTERM, script over). Closes the host first.
 [[noreturn]] void end_program(int status);
+// Told of end_program's status first, while the host is still open (the
+// session recorder notes a window closed from outside); nullptr stops it.
+using EndListener = void (*)(int status);
+void set_end_listener(EndListener listener);
 
 }  // namespace platform

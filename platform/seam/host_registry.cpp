@@ -20,6 +20,8 @@ constinit std::uint64_t g_seen_generation = 0;
 
 constinit bool g_graphics_open = false;
 
+constinit EndListener g_end_listener = nullptr;
+
 }  // namespace
 
 Host* current_host() { return g_host; }
@@ -47,7 +49,13 @@ void restart_idle_count() {
     g_seen_generation = screen().generation();
 }
 
+void set_end_listener(EndListener listener) { g_end_listener = listener; }
+
 void end_program(int status) {
+    if (EndListener listener = g_end_listener) {
+        g_end_listener = nullptr;  // told once, even if it ends the run itself
+        listener(status);
+    }
     // Once closed the host is out of charge, so that nothing reached from
     // exit() can call into it again.
     if (Host* host = g_host) {

@@ -38,4 +38,10 @@ constexpr int kStatusWriteFailed = 4;
 // kStatusWriteFailed when standard output cannot take the text).
 int take_command_line(int argc, const char* const* argv);
 
+// The files a run writes as it goes, opened before the program starts:
+// the recording (VOVOREV_RECORD). Returns -1 when the run may start, else
+// the exit status (2) after saying on one line what cannot be done: a
+// recording that cannot be written, a video without a script.
+int open_run_files();
+
 }  // namespace platform

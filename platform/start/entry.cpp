@@ -20,5 +20,6 @@ int main(int argc, char** argv) {
     args.push_back(nullptr);
     const int status = platform::take_command_line(static_cast<int>(words.size()), args.data());
     if (status >= 0) return status;
+    if (const int refused = platform::open_run_files(); refused >= 0) return refused;
     return program_main();
 }

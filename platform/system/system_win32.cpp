@@ -45,8 +45,11 @@ KeptOutput& kept_output() {
 // for a console program started from Explorer or a shortcut: nobody reads
 // that console, and it would only flash up and vanish with the program.
 // A program started from cmd shares cmd's console (two processes on it).
+// (wine, started from a Unix terminal, gives the process a console of its
+// own as well, but one with no window to show: that one is the terminal.)
 bool console_is_own() {
-    if (GetConsoleWindow() == nullptr) return false;
+    const HWND console = GetConsoleWindow();
+    if (console == nullptr || !IsWindowVisible(console)) return false;
     DWORD processes[2];
     if (GetConsoleProcessList(processes, 2) != 1) return false;
     DWORD mode = 0;

@@ -15,7 +15,7 @@
 //
 // Prints one line per check and a closing "web: N passed, N failed";
 // exits 1 when a check failed.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -644,6 +644,49 @@ async function pageControls(browser, base) {
 }
 
 // ---- the run --------------------------------------------------------------
+// "Record" and "Save session": a session played in the page, saved, and
+// replayed headless by the desktop program, which ends with the program's
+// status and every screen the session names met. Esc comes during the
+// notice's half second, which the recording must give at its own place.
+async function pageRecording(browser, base) {
+  const context = await browser.newContext({ viewport: { width: 1366, height: 768 }, acceptDownloads: true });
+  const page = await context.newPage();
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vovorev-session-'));
+  try {
+    await page.goto(`${base}/index.html`);
+    await tableHolds(page, tables.normal, null, 15000);
+    await check('a session recorded in the page replays headless to the same screens', async () => {
+      if (!fs.existsSync(desktopProgram)) return `${desktopProgram} is missing (make build)`;
+      await page.locator('#record').check();
+      const started = await tableHolds(page, tables.normal, null, 15000);
+      if (started !== true) return `the recording's run did not start: ${started}`;
+      await clickScreen(page, 143, 125);  // the menu from its icon
+      const open = await pixelsBecome(page, [[134, 156, WHITE]]);
+      if (open !== true) return open;
+      await clickScreen(page, 180, 200);  // Move: the notice for half a second
+      await page.keyboard.press('Escape');
+      const gone = await tableHolds(page, tables.normal, { x: 180, y: 200 });
+      if (gone !== true) return `the menu did not go: ${gone}`;
+      await clickScreen(page, 477, 125);  // maximise
+      const maximised = await tableHolds(page, tables.maximised, { x: 477, y: 125 });
+      if (maximised !== true) return `not maximised: ${maximised}`;
+      await page.keyboard.press('Alt+F4');
+      await page.waitForSelector('body[data-state="ended"]', { timeout: 5000 });
+      const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#save-session').click()]);
+      const text = fs.readFileSync(await download.path(), 'utf8');
+      if (!/after [0-9]+; (up; )?key esc\n/.test(text)) return `no Esc during the notice in:\n${text}`;
+      const script = path.join(folder, 'session.vsc');
+      fs.writeFileSync(script, text);
+      const replay = spawnSync(desktopProgram, [], { env: { ...process.env, VOVOREV_SCRIPT: script }, encoding: 'utf8' });
+      if (replay.status !== 0 || replay.stderr !== '') return `the replay ended with ${replay.status}: ${replay.stderr}\n${text}`;
+      return true;
+    });
+  } finally {
+    await context.close();
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 async function main() {
   for (const file of ['index.html', 'vovorev.js', 'vovorev.wasm', 'vovorev-page.js']) {
     if (!fs.existsSync(path.join(site, file))) {
@@ -811,6 +854,7 @@ async function main() {
 
     for (const view of kViewports) await viewportRun(browser, base, view, blankCpu);
     await pageControls(browser, base);
+    await pageRecording(browser, base);
   } finally {
     await browser.close();
     server.close();

@@ -14,7 +14,9 @@
 #include "platform/seam/host.h"
 #include "platform/seam/shown_text.h"
 #include "platform/devices/mouse_driver.h"
+#include "platform/hosts/headless/run_video.h"
 #include "platform/hosts/headless/script.h"
+#include "platform/seam/run_settings.h"
 #include "platform/system/system.h"
 
 namespace platform {
@@ -44,15 +46,37 @@ public:
     // judged once, when the process exits.
     void close() override { closed_ = true; }
 
+    // Each input request is a place where input can come: the next step
+    // comes at the first one where the program waits, or at the one its
+    // `after` names.
     bool poll(bool waiting) override {
-        if (!waiting || closed_) return false;
+        if (closed_) return false;
+        ++places_;
+        clock_.drew_since_last_place();
+        present();
+        const bool paced = next_ < steps_.size() && steps_[next_].after != 0;
+        if (paced ? places_ < steps_[next_].after : !waiting) return false;
         if (next_ == steps_.size()) {
             std::fputs("script ended while the program was running\n", stderr);
             end_program(kScriptFailed);
         }
-        const script::Step& step = steps_[next_++];
-        for (const script::Command& c : step.commands) c.apply(step.line, *this);
+        apply_next(clock_.now());
         return true;
+    }
+
+    // delay() takes no time here but on the run's clock; input comes
+    // during one only when a step's `after` names it.
+    void wait(unsigned milliseconds) override {
+        if (closed_) return;
+        ++places_;
+        const bool drew = clock_.drew_since_last_place();
+        present();
+        const std::int64_t start = clock_.now();
+        const bool due = next_ < steps_.size() && steps_[next_].after != 0 && places_ >= steps_[next_].after;
+        if (due) apply_next(start);
+        clock_.set(start);
+        clock_.delay(milliseconds, drew);
+        if (due) clock_.set(std::max(clock_.now(), stepped_at_));
     }
 
     void fail(int line, const std::string& what) override {
@@ -61,12 +85,38 @@ public:
         failed_ = true;
     }
 
-    // delay() takes no time at all here: the host's wait stays the seam's
-    // empty default, and only the script's steps move the run on.
+    // --video FILE: made as the run goes. A file that cannot be written
+    // fails the run as a snap's does, and the run goes on.
+    void start_video(const std::string& path) {
+        video_path_ = path;
+        std::string why;
+        if (!video_.open(path, why)) video_failed(why);
+    }
 
     static HeadlessHost* instance;
 
 private:
+    void apply_next(std::int64_t at_least) {
+        const script::Step& step = steps_[next_++];
+        places_ = 0;
+        bool input = false;
+        for (const script::Command& c : step.commands) input |= c.kind->is_input;
+        stepped_at_ = clock_.step(step.wait_ms, input, at_least);
+        for (const script::Command& c : step.commands) c.apply(step.line, *this);
+        present();  // the pointer may have moved
+    }
+
+    void present() {
+        std::string why;
+        if (video_.is_open() && !video_.present(clock_.now(), why)) video_failed(why);
+    }
+
+    // Said once: the video stops there.
+    void video_failed(const std::string& why) {
+        fail(0, "cannot write " + shown_text(video_path_, kShownPathBytes, true) + ": " + why);
+        video_.stop();
+    }
+
     // The one end check of a scripted run, however the program ended
     // (returning from main, Alt+F4, closing): lines it never took and failed
     // expectations turn its status into 3.
@@ -74,6 +124,8 @@ private:
         HeadlessHost* host = instance;
         if (host == nullptr || host->checked_) return;
         host->checked_ = true;
+        std::string why;
+        if (!host->video_.finish(host->clock_.now(), why)) host->video_failed(why);
         if (host->report_faults()) {
             std::fflush(nullptr);
             std::_Exit(kScriptFailed);
@@ -96,6 +148,11 @@ private:
 
     std::vector<script::Step> steps_;
     std::size_t next_ = 0;
+    std::uint64_t places_ = 0;  // input requests and delays since the last step
+    RunClock clock_;
+    std::int64_t stepped_at_ = 0;
+    RunVideo video_;
+    std::string video_path_;
     bool failed_ = false;
     bool opened_ = false;
     bool closed_ = false;
@@ -144,6 +201,8 @@ Host* make_headless_host(const std::string& script_path) {
     script::Parsed parsed = script::parse(read_script(script_path));
     if (!parsed.ok) refuse(parsed.error);
     HeadlessHost::instance = new HeadlessHost(std::move(parsed.steps));
+    if (const char* video = run_setting("VOVOREV_VIDEO"); video != nullptr && *video != '\0')
+        HeadlessHost::instance->start_video(video);
     return HeadlessHost::instance;
 }
 

@@ -9,6 +9,8 @@
 #include "platform/present/png_file.h"
 #include "platform/seam/shown_text.h"
 #include "platform/screen/framebuffer.h"
+#include "platform/screen/screen_hash.h"
+#include "platform/seam/host.h"
 
 namespace platform::script {
 
@@ -60,7 +62,7 @@ bool all_digits(std::string_view word) {
 // A number is decimal digits only. A minus sign followed by digits is
 // still read, so that "-3" is reported as out of range rather than as
 // something that is not a number; "-0" is refused for its sign.
-Mistake read_number(std::string_view word, const char* role, int low, int high, int& out) {
+Mistake read_wide(std::string_view word, const char* role, long long low, long long high, long long& out) {
     const bool negative = !word.empty() && word[0] == '-';
     const std::string_view digits = negative ? word.substr(1) : word;
     if (!all_digits(digits)) return std::string(role) + " " + quoted(word) + " is not a number";
@@ -71,6 +73,13 @@ Mistake read_number(std::string_view word, const char* role, int low, int high, 
     if (error != std::errc() || end != word.data() + word.size() || value < low || value > high)
         return std::string(role) + " " + shown(word) + " is out of range (" + std::to_string(low) + " to " +
                std::to_string(high) + ")";
+    out = value;
+    return {};
+}
+
+Mistake read_number(std::string_view word, const char* role, int low, int high, int& out) {
+    long long value = 0;
+    if (Mistake m = read_wide(word, role, low, high, value); !m.empty()) return m;
     out = static_cast<int>(value);
     return {};
 }
@@ -81,32 +90,9 @@ Mistake read_point(const Words& w, int& x, int& y) {
     return read_number(w[2], "Y", 0, kScreenHeight - 1, y);
 }
 
-// The names of the keys that are not a single letter or digit.
-struct KeyName {
-    std::string_view name;
-    Key key;
-};
-constexpr KeyName kKeyNames[] = {
-    {"esc", Key::esc},   {"enter", Key::enter}, {"space", Key::space}, {"tab", Key::tab},
-    {"backspace", Key::backspace}, {"up", Key::up}, {"down", Key::down}, {"left", Key::left},
-    {"right", Key::right},
-};
-
 }  // namespace
 
-bool key_named(std::string_view name, Key& out) {
-    for (const KeyName& n : kKeyNames)
-        if (n.name == name) return out = n.key, true;
-    // Lower-case letters and digits name themselves.
-    if (name.size() == 1 && !(name[0] >= 'A' && name[0] <= 'Z')) return key_for_char(name[0], out);
-    // f1 .. f12
-    if (name.size() >= 2 && name[0] == 'f' && all_digits(name.substr(1)) && name[1] != '0') {
-        int n = 0;
-        std::from_chars(name.data() + 1, name.data() + name.size(), n);
-        if (n >= 1 && n <= 12) return out = function_key(n), true;
-    }
-    return false;
-}
+void Run::quit() { end_program(0); }
 
 namespace {
 
@@ -181,6 +167,33 @@ Mistake read_expect(const Words& w, Command& c) {
     return {};
 }
 
+Mistake read_screen(const Words& w, Command& c) {
+    if (!read_hash_text(w[1], c.number)) return "screen hash " + quoted(w[1]) + " is not 16 hexadecimal digits";
+    return {};
+}
+
+// The longest `wait` (24 days) and the largest `after`: far beyond any
+// session (a program that polls without pause makes some ten million
+// places a second).
+constexpr long long kMaxWait = 2147483647;
+constexpr long long kMaxPlaces = 999999999999999999;
+
+Mistake read_wait(const Words& w, Command& c) {
+    long long ms = 0;
+    if (Mistake m = read_wide(w[1], "MS", 0, kMaxWait, ms); !m.empty()) return m;
+    c.number = static_cast<std::uint64_t>(ms);
+    return {};
+}
+
+Mistake read_after(const Words& w, Command& c) {
+    long long n = 0;
+    if (Mistake m = read_wide(w[1], "N", 1, kMaxPlaces, n); !m.empty()) return m;
+    c.number = static_cast<std::uint64_t>(n);
+    return {};
+}
+
+Mistake read_nothing(const Words&, Command&) { return {}; }
+
 // A full keyboard buffer drops a key, as the BIOS does; a combination the
 // BIOS stores nothing for is no input.
 void apply_input(const Command& c, int, Run&) { input::deliver(c.event); }
@@ -198,6 +211,17 @@ void apply_expect(const Command& c, int line, Run& run) {
                        ", expected " + std::to_string(c.colour));
 }
 
+void apply_screen(const Command& c, int line, Run& run) {
+    const std::uint64_t actual = screen_hash();
+    if (actual == c.number) return;
+    run.fail(line, "screen is " + hash_text(actual) + ", expected " + hash_text(c.number));
+}
+
+// `wait` and `after` say when, not what: the reader puts them on the step.
+void apply_nothing(const Command&, int, Run&) {}
+
+void apply_quit(const Command&, int, Run& run) { run.quit(); }
+
 // The click is read as a move; the reader makes its press and release
 // steps from the down and up rows.
 constexpr CommandKind kCommands[] = {
@@ -208,11 +232,29 @@ constexpr CommandKind kCommands[] = {
     {"key", 1, "key K", read_key, apply_input, true},
     {"snap", 1, "snap FILE", read_snap, apply_snap, false},
     {"expect", 3, "expect X Y C", read_expect, apply_expect, false},
+    {"screen", 1, "screen HASH", read_screen, apply_screen, false},
+    {"wait", 1, "wait MS", read_wait, apply_nothing, false},
+    {"after", 1, "after N", read_after, apply_nothing, false},
+    {"quit", 0, "quit", read_nothing, apply_quit, true},
 };
 constexpr const CommandKind& kMove = kCommands[0];
 constexpr const CommandKind& kDown = kCommands[1];
 constexpr const CommandKind& kUp = kCommands[2];
 constexpr const CommandKind& kClick = kCommands[3];
+constexpr const CommandKind& kWait = kCommands[8];
+constexpr const CommandKind& kAfter = kCommands[9];
+
+// `wait` and `after` are the step's own, once a line.
+Mistake note_timing(const Command& c, Step& step) {
+    if (c.kind == &kAfter) {
+        if (step.after != 0) return "a line has at most one 'after'";
+        step.after = c.number;
+    } else if (c.kind == &kWait) {
+        if (step.wait_ms >= 0) return "a line has at most one 'wait'";
+        step.wait_ms = static_cast<std::int64_t>(c.number);
+    }
+    return {};
+}
 
 const CommandKind* kind_named(std::string_view name) {
     for (const CommandKind& k : kCommands)
@@ -248,6 +290,7 @@ Mistake read_command(const Words& w, int line, std::vector<Step>& steps, bool sh
         return {};
     }
     if (steps.empty() || steps.back().line != line) steps.push_back({line, {}});
+    if (Mistake m = note_timing(c, steps.back()); !m.empty()) return m;
     steps.back().commands.push_back(std::move(c));
     return {};
 }

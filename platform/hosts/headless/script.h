@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/devices/input.h"
+#include "platform/record/script_words.h"
 
 namespace platform::script {
 
@@ -24,6 +25,8 @@ public:
     virtual void fail(int line, const std::string& what) = 0;
     // False in runs that must not touch files (the fuzz targets).
     virtual bool writes_files() const { return true; }
+    // `quit`: the run ends as when the window is closed, with status 0.
+    virtual void quit();
 };
 
 struct Command;
@@ -47,6 +50,7 @@ struct Command {
     std::int16_t x = 0, y = 0;   // expect
     std::uint8_t colour = 0;     // expect
     std::string file;            // snap
+    std::uint64_t number = 0;    // screen (the hash), wait (ms), after (places)
 
     void apply(int line, Run& run) const { kind->apply(*this, line, run); }
 };
@@ -56,6 +60,13 @@ struct Command {
 struct Step {
     int line;  // 1-based line of the script
     std::vector<Command> commands;
+    // `after N`: applied at the program's N-th place of input (input
+    // request or delay) since the previous step, waiting or not; 0: when
+    // the program next waits for input.
+    std::uint64_t after = 0;
+    // `wait MS`: the time since the previous step, for pictures of the
+    // run; -1 when the line gives none.
+    std::int64_t wait_ms = -1;
 };
 
 struct Parsed {
@@ -71,8 +82,5 @@ constexpr std::size_t kMaxScriptBytes = std::size_t(4) << 20;
 
 Parsed parse(std::string_view text);
 
-// The key a script names: "esc", "enter", "space", "tab", "backspace", "up",
-// "down", "left", "right", "a".."z", "0".."9", "f1".."f12".
-bool key_named(std::string_view name, Key& out);
 
 }  // namespace platform::script

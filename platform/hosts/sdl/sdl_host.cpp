@@ -41,6 +41,7 @@
 #include "platform/hosts/sdl/sdl_keys.h"
 #include "platform/hosts/sdl/sdl_present.h"
 #include "platform/present/program_icon.h"
+#include "platform/present/deferred_reset.h"
 #include "platform/present/present.h"
 #include "platform/present/scaling.h"
 #include "platform/hosts/sdl/sdl_settings.h"
@@ -271,8 +272,7 @@ private:
     std::vector<std::uint32_t> composed_;
     ShownFrame shown_frame_;
     bool set_up_ = false;  // finish_setup() done
-    bool pending_reset_ = false;  // a pointer_reset() waits for the first frame
-    int reset_x_ = 0, reset_y_ = 0;
+    DeferredPointerReset deferred_reset_;  // a pointer_reset() waits for the first frame
     std::int64_t last_present_us_ = 0, last_pump_us_ = 0;
     bool can_warp_ = true;  // the display lets the program move the pointer
     // The window was resized or moved since the last pump: the arrow and
@@ -429,10 +429,7 @@ void WindowHost::finish_setup() {
         redraw_decoration(window_);
         decoration_redraw_us_ = monotonic_us() + kDecorationRedrawDelayUs;
     }
-    if (pending_reset_) {
-        pending_reset_ = false;
-        pointer_reset(reset_x_, reset_y_);
-    }
+    deferred_reset_.release([this](int x, int y) { pointer_reset(x, y); });
 }
 
 void WindowHost::close() {
@@ -620,9 +617,7 @@ void WindowHost::pointer_reset(int x, int y) {
     if (!set_up_) {
         // Before the first frame: done right after it (finish_setup), so
         // that its round trips to the X server do not hold the frame up.
-        pending_reset_ = true;
-        reset_x_ = x;
-        reset_y_ = y;
+        deferred_reset_.hold(x, y);
         return;
     }
     // Only a window the user is working in takes the pointer; one in the

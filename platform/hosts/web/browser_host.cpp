@@ -42,6 +42,7 @@
 #include "platform/screen/framebuffer.h"
 #include "platform/seam/host.h"
 #include "platform/hosts/web/built_in_font.h"
+#include "platform/record/session_recorder.h"
 #include "platform/screen/stroked_font.h"
 #include "platform/devices/mouse_driver.h"
 
@@ -331,5 +332,11 @@ EMSCRIPTEN_KEEPALIVE void vovorev_pointer(int x, int y, int buttons) {
 
 // The 640 x 480 RGBA picture "Save picture" writes; valid until the next call.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* vovorev_picture() { return platform::browser_host().picture(); }
+
+// "Record": the session as a script, from now on (the page starts the
+// program again first, so that it replays from the start); "Save session":
+// what is recorded so far, kept after recording stops.
+EMSCRIPTEN_KEEPALIVE void vovorev_record(int on) { on ? platform::record::start_memory() : platform::record::stop(); }
+EMSCRIPTEN_KEEPALIVE const char* vovorev_session() { return platform::record::memory_text().c_str(); }
 
 }

@@ -10,6 +10,7 @@
 // so Windows' own window menu never opens over the picture. The window's
 // own keys: F11 and Alt+Enter (borderless full screen), Print Screen (a
 // PNG, as on Linux).
+#include <shlobj.h>
 #include <windows.h>
 #include <windowsx.h>
 
@@ -27,6 +28,7 @@
 #include "platform/hosts/sdl/sdl_settings.h"
 #include "platform/hosts/win32/win32_keys.h"
 #include "platform/present/png_file.h"
+#include "platform/present/deferred_reset.h"
 #include "platform/present/present.h"
 #include "platform/present/scaling.h"
 #include "platform/screen/framebuffer.h"
@@ -58,6 +60,14 @@ std::int64_t monotonic_us() {
            now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
 }
 
+std::wstring wide(const std::string& text) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n > 0 ? n : 1), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), n);
+    out.resize(out.size() - 1);
+    return out;
+}
+
 std::string utf8(const wchar_t* text) {
     const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
@@ -79,17 +89,30 @@ std::string system_message(DWORD code) {
     return (words.empty() ? "Windows error" : words) + " (" + std::to_string(code) + ")";
 }
 
+// Where Print Screen puts its picture: the current folder, as on Linux;
+// but a program started from the Start menu or Explorer has its own folder
+// as the current one (Program Files, where a user may not write), and its
+// pictures go to the user's Pictures folder instead.
+std::string screenshot_folder() {
+    wchar_t here[MAX_PATH + 1];
+    const DWORD length = GetCurrentDirectoryW(MAX_PATH + 1, here);
+    const std::string current = length > 0 && length <= MAX_PATH ? utf8(here) : "";
+    wchar_t pictures[MAX_PATH + 1];
+    if (current.empty() ||
+        CompareStringOrdinal(here, -1, wide(os::executable_folder()).c_str(), -1, TRUE) != CSTR_EQUAL ||
+        SHGetFolderPathW(nullptr, CSIDL_MYPICTURES | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, pictures) != S_OK)
+        return current;
+    return utf8(pictures);
+}
+
 // Print Screen: the screen without the pointer, as a script's snap writes
-// it, into the current folder under a name with the local time (-2, -3, ...
-// after it when that is taken): always a new file (png_file.h). The path
-// goes to standard error.
+// it, under a name with the local time (-2, -3, ... after it when that is
+// taken): always a new file (png_file.h). The path goes to standard error.
 void save_screenshot() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_s(&local, &now);
-    wchar_t here[MAX_PATH + 1];
-    const DWORD length = GetCurrentDirectoryW(MAX_PATH + 1, here);
-    save_print_screen(length > 0 && length <= MAX_PATH ? utf8(here) : "", local);
+    save_print_screen(screenshot_folder(), local);
 }
 
 class Win32Host;
@@ -145,8 +168,7 @@ private:
     bool input_ = false;            // a handled message was input
     bool close_requested_ = false;  // WM_CLOSE: the run ends after the messages
     bool set_up_ = false;
-    bool pending_reset_ = false;
-    int reset_x_ = 0, reset_y_ = 0;
+    DeferredPointerReset deferred_reset_;  // a pointer_reset() waits for the first frame
     int buttons_down_ = 0;
     bool fullscreen_ = false;
     bool snapshot_saved_ = false;  // Print Screen's press came and was taken
@@ -167,9 +189,8 @@ bool Win32Host::register_class(std::string& why) {
     c.style = CS_HREDRAW | CS_VREDRAW;
     c.lpfnWndProc = window_procedure;
     c.hInstance = instance;
-    c.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
-    c.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                                              GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    // No icon yet: loading it is the first call that needs wine's display
+    // driver, and it waits for the first frame (finish_setup).
     c.hCursor = nullptr;        // the driver's arrow is the pointer: see WM_SETCURSOR
     c.hbrBackground = nullptr;  // every pixel is painted from the buffer
     c.lpszClassName = kWindowClass;
@@ -234,13 +255,25 @@ void Win32Host::trace(const char* what) {
         std::fprintf(trace_, "%s %lld\n", what, static_cast<long long>(monotonic_us())), std::fflush(trace_);
 }
 
+// The window's icons (title bar, task bar, Alt+Tab), from the .exe's.
+void set_window_icons(HWND window) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const struct {
+        WPARAM which;
+        int width, height;
+    } kIcons[] = {{ICON_BIG, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)},
+                  {ICON_SMALL, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)}};
+    for (const auto& icon : kIcons)
+        if (HANDLE image =
+                LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, icon.width, icon.height, LR_SHARED))
+            SendMessageW(window, WM_SETICON, icon.which, reinterpret_cast<LPARAM>(image));
+}
+
 // What the first frame does not need waits until it is out.
 void Win32Host::finish_setup() {
     set_up_ = true;
-    if (pending_reset_) {
-        pending_reset_ = false;
-        pointer_reset(reset_x_, reset_y_);
-    }
+    set_window_icons(window_);
+    deferred_reset_.release([this](int x, int y) { pointer_reset(x, y); });
 }
 
 void Win32Host::resize_buffer(int w, int h) {
@@ -366,9 +399,7 @@ void Win32Host::pointer_reset(int x, int y) {
     if (window_ == nullptr) return;
     if (!set_up_) {
         // Before the first frame: done right after it (finish_setup).
-        pending_reset_ = true;
-        reset_x_ = x;
-        reset_y_ = y;
+        deferred_reset_.hold(x, y);
         return;
     }
     // Only a window the user is working in takes the pointer.

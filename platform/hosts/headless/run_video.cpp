@@ -1,0 +1,78 @@
+#include "platform/hosts/headless/run_video.h"
+
+#include <algorithm>
+
+#include "platform/frame/frame_compose.h"
+#include "platform/screen/framebuffer.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kPixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
+
+// Milliseconds to the GIF's centiseconds, rounded to the nearest: frame
+// ends are rounded, not frame lengths, so that no error adds up.
+std::int64_t centiseconds(std::int64_t ms) { return (ms + 5) / 10; }
+
+}  // namespace
+
+bool RunClock::drew_since_last_place() {
+    const std::uint64_t generation = screen().generation();
+    const bool drew = generation != seen_generation_;
+    seen_generation_ = generation;
+    return drew;
+}
+
+std::int64_t RunClock::step(std::int64_t wait_ms, bool has_input, std::int64_t at_least) {
+    const std::int64_t gap = wait_ms >= 0 ? wait_ms : (has_input ? kDefaultStepMs : 0);
+    now_ = std::max(at_least, last_step_ + gap);
+    last_step_ = now_;
+    return now_;
+}
+
+bool RunVideo::open(const std::string& path, std::string& why) {
+    pending_.assign(kPixels, 0);
+    next_.assign(kPixels, 0);
+    pending_start_ = -1;
+    written_cs_ = 0;
+    shown_.show_all_again();
+    return gif_.open(path, why);
+}
+
+// The pending frame goes out, shown until `end_ms`; one that no display
+// would show (it ends in the same centisecond) is left out.
+bool RunVideo::emit(std::int64_t end_ms, std::string& why) {
+    const std::int64_t end_cs = centiseconds(end_ms);
+    if (pending_start_ < 0 || end_cs <= written_cs_) return true;
+    const std::int64_t length = end_cs - written_cs_;
+    written_cs_ = end_cs;
+    return gif_.add(pending_.data(), length, why);
+}
+
+bool RunVideo::present(std::int64_t ms, std::string& why) {
+    if (!gif_.is_open() || !shown_.changed()) return true;
+    shown_.note_shown();
+    compose_indices(next_.data(), true);
+    // The same picture again: the frame before just shows longer.
+    if (pending_start_ >= 0 && next_ == pending_) return true;
+    const bool ok = emit(ms, why);
+    pending_.swap(next_);
+    pending_start_ = ms;
+    return ok;
+}
+
+bool RunVideo::finish(std::int64_t ms, std::string& why) {
+    if (!gif_.is_open()) return true;
+    const bool ok = emit(std::max(ms, pending_start_ + kDefaultStepMs), why);
+    std::string close_why;
+    if (!gif_.close(close_why) && ok) return why = close_why, false;
+    return ok;
+}
+
+void RunVideo::stop() {
+    std::string unused;
+    gif_.close(unused);
+}
+
+}  // namespace platform

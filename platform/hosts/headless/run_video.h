@@ -1,0 +1,63 @@
+// The pictures of a scripted run: its own clock, and each frame it
+// presents (the screen with the driver's arrow) as an animated GIF
+// (`--video FILE.gif`). docs/script-format.md describes the timing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/frame/frame_changes.h"
+#include "platform/present/gif_file.h"
+
+namespace platform {
+
+// How long a step shows when its line gives no `wait`, and the run's last
+// frame at least: long enough to see what a click did.
+constexpr std::int64_t kDefaultStepMs = 300;
+
+// The run's clock, in milliseconds. Delays move it on, but only a delay
+// after something was drawn: one in a loop that only polls (a held button
+// waiting for its release) is time the user takes, which the next step's
+// `wait` gives. A step comes `wait` after the step before it (the
+// default for an input step without one), or later when the program's
+// delays took longer.
+class RunClock {
+public:
+    std::int64_t now() const { return now_; }
+    // An input place of the program: tells whether it drew since the last.
+    bool drew_since_last_place();
+    void delay(unsigned milliseconds, bool drew) {
+        if (drew) now_ += milliseconds;
+    }
+    // A step is applied; returns its time. `at_least`: where the clock is.
+    std::int64_t step(std::int64_t wait_ms, bool has_input, std::int64_t at_least);
+    void set(std::int64_t ms) { now_ = ms; }
+
+private:
+    std::int64_t now_ = 0, last_step_ = 0;
+    std::uint64_t seen_generation_ = 0;
+};
+
+class RunVideo {
+public:
+    bool open(const std::string& path, std::string& why);
+    bool is_open() const { return gif_.is_open(); }
+    // The frame the program shows at `ms` on the run's clock, if it changed.
+    bool present(std::int64_t ms, std::string& why);
+    // The run is over at `ms`: the last frame and the file's end.
+    bool finish(std::int64_t ms, std::string& why);
+    // No more frames (the file could not be written).
+    void stop();
+
+private:
+    bool emit(std::int64_t end_ms, std::string& why);
+
+    GifVideo gif_;
+    ShownFrame shown_;
+    std::vector<std::uint8_t> pending_, next_;  // the frame not yet written, and the newest
+    std::int64_t pending_start_ = -1;
+    std::int64_t written_cs_ = 0;  // where the written frames end, in centiseconds
+};
+
+}  // namespace platform
