@@ -10,7 +10,7 @@ ASAN_BUILD := build-asan
 
 .DEFAULT_GOAL := help
 .PHONY: help run test test-groups windows windows-test setup setup-test setup-windows build build-asan bench \
-  screenshots clean setup-web web web-test serve package package-test fuzz soak
+  screenshots lint clean setup-web web web-test serve package package-test fuzz soak
 
 # One line a target: the lines under "help:" below, in this order.
 help:
@@ -27,6 +27,7 @@ help:
 	@echo 'make web-test    the page in headless browsers (tools/web_test.sh)'
 	@echo 'make windows     the Windows program cross-built, its zip and installer (build-windows/)'
 	@echo 'make windows-test  its tests under wine'
+	@echo 'make lint        clang-format and clang-tidy over the tree, no finding allowed (tools/lint.sh)'
 	@echo 'make screenshots the pictures in docs/, made from scripts'
 	@echo 'make bench       the drawing and present benchmarks (docs/benchmarks.md)'
 	@echo 'make fuzz        each fuzz target for FUZZ_SECONDS (docs/reliability.md)'
@@ -49,7 +50,7 @@ setup-windows:
 # Configured every time: a build folder first made by make run, before the
 # test libraries were installed, then finds them.
 build: setup-test
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOVOREV_WERROR=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOVOREV_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: setup-test
@@ -129,6 +130,11 @@ fuzz:
 SOAK_STEPS ?= 1000000
 soak: build-asan
 	VOVOREV_SOAK_STEPS=$(SOAK_STEPS) ./$(ASAN_BUILD)/tests/vovorev_soak
+
+# The style and the static checks: .clang-format, .clang-tidy (tools/lint.sh),
+# on the plain build's compile commands.
+lint: build
+	tools/lint.sh $(BUILD)
 
 # lintian, the file list, the unpacked package headless and in Xvfb.
 package-test: package

@@ -30,6 +30,7 @@ import sys
 import tempfile
 import time
 
+import Xlib.error
 from Xlib import X, display
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -77,7 +78,7 @@ class Session:
         os.close(read)
         self.env = dict(os.environ, DISPLAY=":" + number)
         self.env.pop("WAYLAND_DISPLAY", None)
-        self.x = display.Display(self.env["DISPLAY"])
+        self.x = self.connect(xvfb)
         # openbox's own settings but for its Print binding (it would run
         # scrot, and say so in a dialog that holds the keyboard when there
         # is none): Print Screen is the program's key here.
@@ -96,6 +97,19 @@ class Session:
                        stderr=subprocess.DEVNULL)
         subprocess.run([WINE, "reg", "query", "HKCU\\Software\\Wine"], env=self.env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=3 * GUARD)
+
+    def connect(self, xvfb):
+        """The test's own connection to its X server. Under load a server that
+        has just said its number can still turn a first connection away:
+        tried again while the server runs, within the guard."""
+        until = time.monotonic() + GUARD
+        while True:
+            try:
+                return display.Display(self.env["DISPLAY"])
+            except (OSError, Xlib.error.DisplayError, Xlib.error.ConnectionClosedError) as error:
+                if xvfb.poll() is not None or time.monotonic() > until:
+                    raise AssertionError("cannot connect to Xvfb at %s: %s" % (self.env["DISPLAY"], error))
+                time.sleep(0.1)
 
     def close(self):
         if self.program is not None and self.program.poll() is None:

@@ -150,9 +150,10 @@ TEST_F(XRecord, SessionInTheWindowReplaysExactly) {
     const std::string file = recording_ + ".replay";
     const std::string gif = recording_ + ".gif", frames = recording_ + ".frames";
     std::filesystem::create_directory(frames);
+    const std::string frame_lister = std::string(VOVOREV_SOURCE_DIR) + "/tests/gif_frames.py";
     const ToolRun video =
         x.tool({"sh", "-c", "VOVOREV_SCRIPT=\"$1\" \"$2\" --video \"$3\" && /usr/bin/python3 \"$4\" \"$3\" \"$5\"",
-                "sh", file, VOVOREV_BINARY, gif, VOVOREV_SOURCE_DIR "/tests/gif_frames.py", frames});
+                "sh", file, VOVOREV_BINARY, gif, frame_lister, frames});
     long last_frame = 0;
     const long recorded_ms = sum_of(text, "wait ([0-9]+);");
     const long shown_ms = sum_of(video.out, "frame [0-9]+ ([0-9]+)\n", &last_frame);

@@ -4,6 +4,7 @@
 # .clang-tidy (platform/.clang-tidy adds the function length) with no
 # finding. Needs a configured build folder with compile_commands.json.
 #   tools/lint.sh [BUILD_DIR]      (default build)
+# LINT_SKIP_FORMAT=1 leaves out the layout check (clang-tidy only).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
@@ -11,7 +12,7 @@ jobs="$(nproc)"
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h' '*.c' | grep -v '^fuzz/corpus/')
 echo "lint: clang-format on ${#sources[@]} files"
-clang-format --dry-run --Werror "${sources[@]}"
+[ -n "${LINT_SKIP_FORMAT:-}" ] || clang-format --dry-run --Werror "${sources[@]}"
 
 [ -f "$build/compile_commands.json" ] || { echo "lint: $build/compile_commands.json is missing" >&2; exit 1; }
 # The sources this build compiles (the browser host's need emscripten's

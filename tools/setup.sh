@@ -17,7 +17,7 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(
-    googletest libgtest-dev libbenchmark-dev libpng-dev time
+    googletest libgtest-dev libbenchmark-dev libpng-dev time clang-format clang-tidy
     xvfb xdotool x11-apps x11-utils imagemagick python3 python3-xlib python3-pil libxtst-dev
     dpkg-dev file lintian desktop-file-utils man-db appstream
     weston openbox wmctrl x11-xkb-utils libegl-mesa0 libgl1-mesa-dri

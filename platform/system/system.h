@@ -58,8 +58,8 @@ std::vector<std::string> command_line_words(int argc, char** argv);
 
 // Creates the file `path` for writing, only if nothing (not even a dangling
 // symbolic link) is there yet; the file is the caller's alone. nullptr when
-// it cannot be made: `exists` tells a name already taken from other reasons,
-// given in `why`.
+// it cannot be made: `exists` tells whether the name was taken, `why` gives
+// the system's reason.
 std::FILE* create_new_file(const std::string& path, bool& exists, std::string& why);
 
 // What is at `path`, a final symbolic link not followed (none also when the
@@ -80,7 +80,7 @@ void remove_file(const std::string& path);
 // ---- ending the run on a signal ----
 // From the first thing main does: the quit signals (SIGTERM, SIGINT) end the
 // run at once with the quit status (0 unless set), the terminal put back as
-// it was (with no word said); a write to a closed pipe, or past a file size limit, is an error
+// it was; a write to a closed pipe, or past a file size limit, is an error
 // that the writer sees, never the end of the run.
 void start_quit_path();
 

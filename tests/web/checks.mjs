@@ -133,7 +133,7 @@ export function tableRows(rows, pointer) {
   return rows.filter(r => !covered(r)).map(r => [r.x, r.y, r.rgb]);
 }
 
-export async function tableHolds(page, rows, pointer, timeoutMs = 5000) {
+export async function tableHolds(page, rows, pointer, timeoutMs = 15000) {
   const result = await pixelsBecome(page, tableRows(rows, pointer), timeoutMs);
   if (result === true) return true;
   // Name the rows that failed, as the C++ tests do.

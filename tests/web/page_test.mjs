@@ -624,8 +624,9 @@ async function pageControls(browser, base) {
     try {
       if (arrival.waitPast) await lostPage.clock.install();
       await lostPage.route(arrival.file, arrival.answer);
-      // A script that never comes holds the load event back, not the page.
-      await lostPage.goto(`${base}/index.html`, { waitUntil: 'domcontentloaded' });
+      // A script that never comes may hold the page's load events back: the
+      // check waits for the page's own state instead.
+      await lostPage.goto(`${base}/index.html`, { waitUntil: 'commit' });
       await check(`${arrival.what}: the page shows its failure prompt with what went wrong`, async () => {
         if (arrival.waitPast) {
           await lostPage.waitForSelector('body[data-state="running"]', { timeout: 10000 });
