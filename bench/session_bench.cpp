@@ -5,6 +5,7 @@
 // The ratio is the session's time to /bin/true's (the rate ratio is its
 // inverse).
 #include <benchmark/benchmark.h>
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>

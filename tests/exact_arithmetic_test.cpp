@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <utility>
@@ -32,7 +32,8 @@ using Picture = std::vector<std::uint8_t>;
 // the lower major end; only steps on the screen's major range are visited.
 void wide_line(Picture& p, int x1, int y1, int x2, int y2, std::uint8_t colour) {
     auto set = [&](Wide x, Wide y) {
-        if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) p[std::size_t(y) * kScreenWidth + std::size_t(x)] = colour;
+        if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight)
+            p[std::size_t(y) * kScreenWidth + std::size_t(x)] = colour;
     };
     const Wide dx = Wide(x2) - x1, dy = Wide(y2) - y1;
     const bool x_major = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
@@ -48,8 +49,10 @@ void wide_line(Picture& p, int x1, int y1, int x2, int y2, std::uint8_t colour) 
     for (Wide i = first; i <= last; ++i) {
         const Wide offset = (2 * i * rise + length) / (2 * length);
         const Wide b = b2 >= b1 ? b1 + offset : b1 - offset;
-        if (x_major) set(a1 + i, b);
-        else set(b, a1 + i);
+        if (x_major)
+            set(a1 + i, b);
+        else
+            set(b, a1 + i);
     }
 }
 

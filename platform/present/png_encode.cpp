@@ -140,14 +140,19 @@ constexpr std::array<Code, 288> kSymbols = [] {
     return t;
 }();
 
-void put_symbol(BitWriter& w, int symbol) { w.put(kSymbols[std::size_t(symbol)].bits, kSymbols[std::size_t(symbol)].count); }
+void put_symbol(BitWriter& w, int symbol) {
+    w.put(kSymbols[std::size_t(symbol)].bits, kSymbols[std::size_t(symbol)].count);
+}
 
 constexpr std::uint16_t kLengthBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                          31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::uint8_t kLengthExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::uint16_t kDistanceBase[] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,   97,    129,
-                                           193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::uint8_t kDistanceExtra[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr std::uint8_t kLengthExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                         2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::uint16_t kDistanceBase[] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                           33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                           1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::uint8_t kDistanceExtra[] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                           6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 // The last table entry whose base is at most `value`.
 template <std::size_t N>
@@ -182,7 +187,8 @@ constexpr std::array<Code, kMaxMatch + 1> kMatches = [] {
 }();
 
 void put_match(BitWriter& w, int length, int distance) {
-    const Code& c = distance == kPixelBytes ? kMatches<kPixelBytes>[std::size_t(length)] : kMatches<kRowBytes>[std::size_t(length)];
+    const Code& c =
+        distance == kPixelBytes ? kMatches<kPixelBytes>[std::size_t(length)] : kMatches<kRowBytes>[std::size_t(length)];
     w.put(c.bits, c.count);
 }
 
