@@ -108,7 +108,8 @@ namespace {
 
 // A full repaint shown in windows of every size: the program has drawn the
 // whole screen anew (normal window to maximised and back), and the window's
-// present writes it at the window's scale. Against what a bare program does
+// present writes the picture at the window's scale, as the window host does
+// for a screen drawn anew all over (present_picture). Against what a bare program does
 // for a full frame of the same window: one fill of all its pixels, timed in
 // the same iterations, one after the other, so that both meet the same load.
 void BM_FullRepaintPresent(benchmark::State& state, int window_w, int window_h) {
@@ -122,8 +123,6 @@ void BM_FullRepaintPresent(benchmark::State& state, int window_w, int window_h) 
     const platform::WindowPixels view{pixels.data(), window_w, window_w, window_h, 0xFF000000u};
     const platform::ScreenPlacement placement = platform::ScreenPlacement::fit(window_w, window_h);
     platform::present_all(view, placement);
-    platform::DirtyBoxes whole;
-    whole.add({0, 0, platform::kScreenWidth, platform::kScreenHeight});
     bool maxed = false;
     double present_total = 0, fill_total = 0;
     std::uint32_t fill_colour = 0;
@@ -132,7 +131,7 @@ void BM_FullRepaintPresent(benchmark::State& state, int window_w, int window_h) 
         (maxed ? maximised : normal).restore();
         benchmark::ClobberMemory();
         Clock::time_point start = Clock::now();
-        platform::present_boxes(view, placement, whole);
+        platform::present_picture(view, placement);
         benchmark::ClobberMemory();
         const double took = seconds_between(start, Clock::now());
         present_total += took;
