@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Checks the Debian package that `make package` built in BUILD_DIR:
 #   - its control fields: name, version (the project's), architecture, and the
-#     dependencies (libsdl2 from the window module, libgif from the binary,
-#     hershey-fonts-data);
+#     dependencies (libsdl2, libpng and libgif from the binary, hershey-fonts-data);
 #   - its file list: exactly what `cmake --install` installs, which holds
 #     every file the install is meant to have and nothing outside its folders;
 #   - lintian: no errors (warnings and notes are printed);
@@ -51,7 +50,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', the project's is $version"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
 depends=$(field Depends)
-for dep in libsdl2-2.0-0 libgif7 hershey-fonts-data; do
+for dep in libsdl2-2.0-0 libpng16-16 libgif7 hershey-fonts-data; do
   grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
 

@@ -249,7 +249,6 @@ class WindowLibraries : public ProgramRun {};
 
 TEST_F(WindowLibraries, AScriptedRunLoadsNeitherSdlNorX11) {
     const fs::path record = dir_ / "loader";
-    // A picture too: the program writes its PNG files itself.
     std::ofstream(dir_ / "s.vsc") << "click 400 300\nsnap " << (dir_ / "s.png").string() << "\nkey alt+f4\n";
     const Outcome r = run({{"VOVOREV_SCRIPT", (dir_ / "s.vsc").string()},
                            {"LD_DEBUG", "files"},
@@ -257,8 +256,8 @@ TEST_F(WindowLibraries, AScriptedRunLoadsNeitherSdlNorX11) {
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string loaded = objects_loaded(dir_);
     // The record is there and names what the program does load.
-    EXPECT_NE(loaded.find("libc.so"), std::string::npos) << loaded;
-    for (const char* never : {"libSDL2", "libX11", "libxcb", "vovorev-window.so", "libpng", "libz.so"})
+    EXPECT_NE(loaded.find("libpng16.so"), std::string::npos) << loaded;
+    for (const char* never : {"libSDL2", "libX11", "libxcb", "vovorev-window.so"})
         EXPECT_EQ(loaded.find(never), std::string::npos) << never << " was loaded:\n" << loaded;
 }
 

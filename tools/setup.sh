@@ -9,15 +9,15 @@
 set -euo pipefail
 
 # The compiler, CMake, SDL2 (and libdecor's plugin, the title bar of a
-# Wayland window), giflib (the videos of scripted runs) and the stroked
-# font. (The program writes its PNG pictures itself.)
+# Wayland window), libpng, giflib (the videos of scripted runs) and the
+# stroked font.
 packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libgif-dev hershey-fonts-data libdecor-0-plugin-1-cairo
+  libsdl2-dev libpng-dev libgif-dev hershey-fonts-data libdecor-0-plugin-1-cairo
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(
-    googletest libgtest-dev libbenchmark-dev libpng-dev time clang-format clang-tidy
+    googletest libgtest-dev libbenchmark-dev time clang-format clang-tidy
     xvfb xdotool x11-apps x11-utils imagemagick python3 python3-xlib python3-pil libxtst-dev
     dpkg-dev file lintian desktop-file-utils man-db appstream
     weston openbox wmctrl x11-xkb-utils libegl-mesa0 libgl1-mesa-dri
@@ -26,7 +26,7 @@ fi
 # make windows: the cross compiler, the Windows libraries it links, wine to
 # run the tests, NSIS and zip for the installer and the portable folder.
 if [ "${1:-}" = "--windows" ]; then
-  packages+=(g++-mingw-w64-x86-64-posix wine64 wine nsis zip)
+  packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libstb-dev wine64 wine nsis zip)
 fi
 if [ "${1:-}" = "--web" ]; then
   packages+=(emscripten chromium firefox-esr webkit2gtk-driver nodejs npm)

@@ -1,15 +1,16 @@
-// The PNG encoder behind png_file.cpp (png_encode.cpp), the program's own
-// on every system: no PNG library, no zlib.
+// The PNG encoder behind png_file.cpp: Debian's libpng on Linux, stb's
+// image writer (with zlib's deflate) where there is no libpng (Windows).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 namespace platform {
 
-// Writes the screen (without the pointer) to `file` as a 640 x 480 8-bit
-// RGB PNG in the palette's colours, and nothing on standard error. Returns
-// false when the write failed (`error`: its errno). The caller flushes and
-// closes the file.
-bool write_screen_png_data(std::FILE* file, int& error);
+// Writes `width` x `height` 8-bit RGB pixels (rows of width * 3 bytes, one
+// after the other) to `file` as a PNG, and nothing on standard error.
+// Returns false when a write failed (`error`: its errno) or the encoder
+// itself did (`error` 0). The caller flushes and closes the file.
+bool write_png_rgb(std::FILE* file, const std::uint8_t* rgb, int width, int height, int& error);
 
 }  // namespace platform

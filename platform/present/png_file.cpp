@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "platform/present/png_encode.h"
 #include "platform/screen/framebuffer.h"
@@ -18,12 +19,24 @@ namespace {
 // The picture written into `file`, which is closed here: every write, the
 // last flush and the close itself checked.
 bool write_picture(std::FILE* file, std::string& why) {
+    std::vector<std::uint8_t> pixels(std::size_t(kScreenWidth) * kScreenHeight * 3);
+    const Framebuffer& fb = screen();
+    for (int y = 0; y < kScreenHeight; ++y) {
+        std::uint8_t* dest = &pixels[std::size_t(y) * kScreenWidth * 3];
+        const std::uint8_t* src = fb.row(y);
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const Rgb& c = kPalette[colour_index(src[x])];
+            dest[3 * x + 0] = c.r;
+            dest[3 * x + 1] = c.g;
+            dest[3 * x + 2] = c.b;
+        }
+    }
     int error = 0;
-    bool ok = write_screen_png_data(file, error);
+    bool ok = write_png_rgb(file, pixels.data(), kScreenWidth, kScreenHeight, error);
     if (ok && std::fflush(file) != 0) ok = false, error = errno;
     if (ok && std::ferror(file) != 0) ok = false, error = EIO;
     if (std::fclose(file) != 0 && ok) ok = false, error = errno;
-    if (!ok) why = std::strerror(error != 0 ? error : EIO);
+    if (!ok) why = error != 0 ? std::strerror(error) : "the PNG writer failed";
     return ok;
 }
 
