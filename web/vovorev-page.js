@@ -459,10 +459,7 @@
   restart.addEventListener('click', start);
   start();
   restoreChoices();
-  // Fitted when the page's first layout is done, before its first paint,
-  // instead of asking for that layout here, ahead of its time; and again
-  // whenever the stage changes size.
-  new ResizeObserver(fitCanvas).observe(stage);
+  fitCanvas();
   if (document.readyState === 'complete') keepOffline();
   else window.addEventListener('load', keepOffline, { once: true });
 })();
