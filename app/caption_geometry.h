@@ -12,9 +12,7 @@
 struct CaptionArea {
     int left, top, right, bottom;
 
-    bool contains(std::int16_t x, std::int16_t y) const {
-        return left <= x && x <= right && top <= y && y <= bottom;
-    }
+    bool contains(std::int16_t x, std::int16_t y) const { return left <= x && x <= right && top <= y && y <= bottom; }
 };
 
 // `bar_top` is the top edge of the title bar the area belongs to: miny, or,

@@ -8,12 +8,9 @@ void mouse_call(std::int16_t regax, std::int16_t regbx, std::int16_t regcx, std:
 void key_call();
 
 // app/button_feedback.cpp
-void control(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
-             std::int16_t c1, std::int16_t c2);
-void mouse_pressed(std::int16_t a, std::int16_t b, std::int16_t c, std::int16_t d,
-                   std::int16_t c1, std::int16_t c2);
-void key_pressed(std::int16_t a, std::int16_t b, std::int16_t c, std::int16_t d,
-                 std::int16_t c1, std::int16_t c2);
+void control(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t c1, std::int16_t c2);
+void mouse_pressed(std::int16_t a, std::int16_t b, std::int16_t c, std::int16_t d, std::int16_t c1, std::int16_t c2);
+void key_pressed(std::int16_t a, std::int16_t b, std::int16_t c, std::int16_t d, std::int16_t c1, std::int16_t c2);
 
 // app/screen_areas.cpp
 void* get_image(std::int16_t a, std::int16_t b, std::int16_t c, std::int16_t d, void* photo);

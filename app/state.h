@@ -24,9 +24,9 @@ extern std::int16_t globax, globbx, globcx, globdx;
 extern std::int16_t mat;
 
 // Saved screen areas, each null or owning one heap block.
-extern void* win_min;    // under the system menu
-extern void* win_unu;    // under the "Undefined" notice
-extern void* menu_func;  // under the lit menu item
+extern void* win_min;         // under the system menu
+extern void* win_unu;         // under the "Undefined" notice
+extern void* menu_func;       // under the lit menu item
 extern std::uint16_t imsize;  // byte size of the area saved last
 
 // Puts every variable above to its start value: the window rectangle and the

@@ -41,8 +41,7 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\nfloors, measured at start-up: screen fill %.2f us, palette-to-RGB %.2f us\n\n",
-                    bench::floor_seconds(bench::Floor::fill) * 1e6,
-                    bench::floor_seconds(bench::Floor::convert) * 1e6);
+                    bench::floor_seconds(bench::Floor::fill) * 1e6, bench::floor_seconds(bench::Floor::convert) * 1e6);
         std::printf("| %-30s | %10s | %-15s | %9s |\n", "benchmark", "time (us)", "floor", "ratio");
         std::printf("|%s|%s|%s|%s|\n", std::string(32, '-').c_str(), std::string(12, '-').c_str(),
                     std::string(17, '-').c_str(), std::string(11, '-').c_str());
@@ -55,7 +54,8 @@ public:
         const Row* whole = find("Present/whole_frame");
         const Row* outline = find("Present/button_outline");
         if (whole != nullptr && outline != nullptr && outline->seconds > 0)
-            std::printf("\nwhole-frame present / one button outline's present: %.1f\n", whole->seconds / outline->seconds);
+            std::printf("\nwhole-frame present / one button outline's present: %.1f\n",
+                        whole->seconds / outline->seconds);
         std::fflush(stdout);
     }
 

@@ -83,9 +83,7 @@ void BM_IdlePass(benchmark::State& state, long requests_per_pass) {
     report_against(state, Floor::fill, total / double(state.iterations()));
 }
 
-void BM_MainLoopIdlePass(benchmark::State& state) {
-    BM_IdlePass<run_main, nothing>(state, kMainLoopRequests);
-}
+void BM_MainLoopIdlePass(benchmark::State& state) { BM_IdlePass<run_main, nothing>(state, kMainLoopRequests); }
 void BM_MenuLoopIdlePass(benchmark::State& state) {
     BM_IdlePass<pop_menu_option, open_menu_idle>(state, kMenuLoopRequests);
 }
@@ -96,8 +94,7 @@ BENCHMARK(BM_MenuLoopIdlePass)->UseManualTime();
 // `passes` must end the loop exactly at that pass's last request (kbhit):
 // then every idle pass makes that many requests with kbhit last, and the
 // first request is the first pass's.
-bool passes_are(const char* what, void (*prepare)(), void (*loop)(), long requests_per_pass,
-                platform::Keystroke key) {
+bool passes_are(const char* what, void (*prepare)(), void (*loop)(), long requests_per_pass, platform::Keystroke key) {
     constexpr long kPasses = 10;
     const long last = requests_per_pass * kPasses;
     for (long early = 0; early < requests_per_pass; ++early) {
@@ -115,8 +112,8 @@ bool passes_are(const char* what, void (*prepare)(), void (*loop)(), long reques
             std::fprintf(stderr,
                          "%s: a key at request %ld %s at request %ld; expected %ld requests per pass, "
                          "kbhit last\n",
-                         what, last - early, ended ? "ended the loop" : "did not end the loop",
-                         host().polls(), requests_per_pass);
+                         what, last - early, ended ? "ended the loop" : "did not end the loop", host().polls(),
+                         requests_per_pass);
             return false;
         }
     }

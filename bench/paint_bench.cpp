@@ -23,7 +23,8 @@ void BM_Repaint(benchmark::State& state, Routine repaint) {
     start_program();
     ProgramSnapshot before;
     before.capture();
-    time_each(state, Floor::fill, [&] { before.restore(); }, repaint);
+    time_each(
+        state, Floor::fill, [&] { before.restore(); }, repaint);
 }
 BENCHMARK_CAPTURE(BM_Repaint, normal, min_window)->UseManualTime();
 BENCHMARK_CAPTURE(BM_Repaint, maximised, max_window)->UseManualTime();
@@ -112,7 +113,8 @@ void BM_LightItem(benchmark::State& state) {
         state.SkipWithError("the highlight did not light the item");
         return;
     }
-    time_each(state, Floor::fill, [&] { before.restore(); }, high_light);
+    time_each(
+        state, Floor::fill, [&] { before.restore(); }, high_light);
 }
 BENCHMARK(BM_LightItem)->Arg(1)->Arg(6)->UseManualTime();
 
@@ -130,7 +132,8 @@ void BM_UnlightItem(benchmark::State& state) {
         state.SkipWithError("the highlight did not un-light the item");
         return;
     }
-    time_each(state, Floor::fill, [&] { before.restore(); }, high_light);
+    time_each(
+        state, Floor::fill, [&] { before.restore(); }, high_light);
 }
 BENCHMARK(BM_UnlightItem)->Arg(1)->Arg(6)->UseManualTime();
 

@@ -5,20 +5,20 @@
 // last present (one button outline), against the same floor.
 #include <benchmark/benchmark.h>
 
-#include "app/program.h"
-#include "bench/floors.h"
-#include "bench/program_snapshot.h"
-#include "bench/timing.h"
 #include <algorithm>
 #include <cstddef>
 #include <vector>
 
+#include "app/program.h"
+#include "bench/floors.h"
+#include "bench/program_snapshot.h"
+#include "bench/timing.h"
+#include "platform/devices/mouse_driver.h"
 #include "platform/frame/frame_compose.h"
 #include "platform/graphics.h"
 #include "platform/present/present.h"
 #include "platform/present/scaling.h"
 #include "platform/screen/framebuffer.h"
-#include "platform/devices/mouse_driver.h"
 
 namespace bench {
 
@@ -73,7 +73,8 @@ void draw_button_outline(bool pushed) {
 
 void BM_Present(benchmark::State& state, bool whole) {
     start_program();
-    const platform::ScreenPlacement placement = platform::ScreenPlacement::fit(platform::kScreenWidth, platform::kScreenHeight);
+    const platform::ScreenPlacement placement =
+        platform::ScreenPlacement::fit(platform::kScreenWidth, platform::kScreenHeight);
     platform::present_all(window_view(), placement);
     platform::screen().take_dirty();
     bool pushed = false;
@@ -88,8 +89,8 @@ void BM_Present(benchmark::State& state, bool whole) {
         },
         [&] {
             const platform::DirtyBoxes boxes = platform::screen().take_dirty();
-            const platform::WrittenBoxes out =
-                whole ? platform::present_all(window_view(), placement) : platform::present_boxes(window_view(), placement, boxes);
+            const platform::WrittenBoxes out = whole ? platform::present_all(window_view(), placement)
+                                                     : platform::present_boxes(window_view(), placement, boxes);
             written += std::size_t(out.count);
             benchmark::DoNotOptimize(window_pixels()[0]);
         });

@@ -6,9 +6,9 @@
 #include "app/state.h"
 #include "bench/bench_host.h"
 #include "platform/devices/bios_keyboard.h"
-#include "platform/screen/framebuffer.h"
-#include "platform/graphics.h"
 #include "platform/devices/mouse_driver.h"
+#include "platform/graphics.h"
+#include "platform/screen/framebuffer.h"
 
 namespace bench {
 
@@ -20,11 +20,13 @@ using platform::kScreenWidth;
 // The program's plain variables. The saved-area pointers stay out: the
 // routines free and replace those blocks, so an old pointer value put back
 // would be a dangling one.
+// clang-format off
 std::int16_t* const kGlobals[] = {
     &minx,   &miny,      &maxx,        &maxy,        &min_status, &max_status,
     &hid_status, &activate, &menu_status, &tall,       &exit_status, &can_exit,
     &globax, &globbx,    &globcx,      &globdx,      &mat,
 };
+// clang-format on
 
 }  // namespace
 
@@ -39,7 +41,8 @@ void ProgramSnapshot::capture() {
 
 void ProgramSnapshot::restore() const {
     for (int y = 0; y < kScreenHeight; ++y)
-        std::memcpy(platform::screen().row_for_writing(y, 0, kScreenWidth), &pixels_[std::size_t(y) * kScreenWidth], kScreenWidth);
+        std::memcpy(platform::screen().row_for_writing(y, 0, kScreenWidth), &pixels_[std::size_t(y) * kScreenWidth],
+                    kScreenWidth);
     platform::graphics_state() = graphics_;
     for (std::size_t i = 0; i < globals_.size(); ++i) *kGlobals[i] = globals_[i];
 }

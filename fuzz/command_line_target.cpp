@@ -18,9 +18,8 @@ void must(bool condition) {
 }
 
 bool is_setting(const std::string& variable) {
-    for (const char* known :
-         {"VOVOREV_SCALE", "VOVOREV_FULLSCREEN", "VOVOREV_SCRIPT", "VOVOREV_RECORD", "VOVOREV_VIDEO", "VOVOREV_TRACE",
-          "VOVOREV_BUSY_POLL"})
+    for (const char* known : {"VOVOREV_SCALE", "VOVOREV_FULLSCREEN", "VOVOREV_SCRIPT", "VOVOREV_RECORD",
+                              "VOVOREV_VIDEO", "VOVOREV_TRACE", "VOVOREV_BUSY_POLL"})
         if (variable == known) return true;
     return false;
 }

@@ -39,10 +39,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         switch (r.byte() % 10) {
             case 0: setcolor(r.number()); break;
             case 1: setfillstyle(r.number(), r.number()); break;
-            case 2: { const int a = r.number(), b = r.number(), c = r.number(), d = r.number(); bar(a, b, c, d); break; }
-            case 3: { const int a = r.number(), b = r.number(), c = r.number(), d = r.number(); line(a, b, c, d); break; }
-            case 4: { const int a = r.number(), b = r.number(), c = r.number(); settextstyle(a, b, c); break; }
-            case 5: { const int a = r.number(), b = r.number(), c = r.number(), d = r.number(); setusercharsize(a, b, c, d); break; }
+            case 2: {
+                const int a = r.number(), b = r.number(), c = r.number(), d = r.number();
+                bar(a, b, c, d);
+                break;
+            }
+            case 3: {
+                const int a = r.number(), b = r.number(), c = r.number(), d = r.number();
+                line(a, b, c, d);
+                break;
+            }
+            case 4: {
+                const int a = r.number(), b = r.number(), c = r.number();
+                settextstyle(a, b, c);
+                break;
+            }
+            case 5: {
+                const int a = r.number(), b = r.number(), c = r.number(), d = r.number();
+                setusercharsize(a, b, c, d);
+                break;
+            }
             case 6: {
                 const int x = r.number(), y = r.number();
                 const std::size_t n = r.byte() % sizeof text;

@@ -13,8 +13,8 @@
 #include "platform/devices/mouse_driver.h"
 #include "platform/graphics.h"
 #include "platform/hosts/headless/script.h"
-#include "platform/seam/host.h"
 #include "platform/screen/framebuffer.h"
+#include "platform/seam/host.h"
 #include "tests/program_invariants.h"
 
 int program_main();

@@ -27,8 +27,8 @@ void light(int k) {
     menu_status = static_cast<std::int16_t>(k);
     std::int16_t colour1 = bar_colour(k), colour2 = 15;
     mouse_call(2, 0, 0, 0);
-    menu_func = get_image(minx + item.bar_left, miny + item.bar_top, minx + item.bar_right,
-                          miny + item.bar_bottom, menu_func);
+    menu_func =
+        get_image(minx + item.bar_left, miny + item.bar_top, minx + item.bar_right, miny + item.bar_bottom, menu_func);
     setfillstyle(1, colour1);
     bar(minx + item.bar_left, miny + item.bar_top, minx + item.bar_right, miny + item.bar_bottom);
     settextstyle(1, 0, 0);

@@ -19,6 +19,7 @@ struct MenuItem {
 // Items 1..6: "Restore", "Move", "Size", "Minimize ", "Maximize ", "Close  Alt+F4".
 // kMenuItems[k - 1] is item k, the value menu_status takes while it is lit.
 inline constexpr int kMenuItemCount = 6;
+// clang-format off
 inline constexpr MenuItem kMenuItems[kMenuItemCount] = {
     {"Restore",       2, 42, 149, 73,   8, 43, 143, 72,   20, 50, 20, 51},
     {"Move",          3, 75, 149, 100,  8, 77, 143, 98,   20, 78, 20, 79},
@@ -27,6 +28,7 @@ inline constexpr MenuItem kMenuItems[kMenuItemCount] = {
     {"Maximize ",     2, 161, 149, 189, 8, 163, 143, 187, 20, 165, 35, 166},
     {"Close  Alt+F4", 2, 191, 149, 239, 8, 193, 143, 236, 20, 200, 20, 201},
 };
+// clang-format on
 
 // Whether (x, y) lies in item k's row, for the current minx and miny.
 bool in_menu_row(int k, std::int16_t x, std::int16_t y);

@@ -114,8 +114,7 @@ Next act_on_key(std::int16_t scan) {
             if (max_status == 1 || hid_status == 1) return Next::stay;
             high_light();
             return Next::leave;
-        default:
-            return Next::stay;
+        default: return Next::stay;
     }
 }
 

@@ -75,8 +75,7 @@ namespace {
 
 // Save what the panel will cover, show the icon's feedback at its true place,
 // paint the panel and the labels of the current state, then run the loop.
-void open_menu(void (*feedback)(std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
-                                std::int16_t)) {
+void open_menu(void (*feedback)(std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t)) {
     if (hid_status == 1) miny = miny - tall;
     win_min = get_image(minx + 1, miny + 41, minx + 150, miny + 240, win_min);
     activate = 1;

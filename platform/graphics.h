@@ -16,8 +16,8 @@
 // Result codes of graphresult().
 enum : std::int16_t {
     grOk = 0,
-    grNoDisplay = -2,      // no display could be opened by the host
-    grInvalidFont = -11,   // a stroked font could not be loaded (font 0 used)
+    grNoDisplay = -2,     // no display could be opened by the host
+    grInvalidFont = -11,  // a stroked font could not be loaded (font 0 used)
 };
 
 // Starts graphics. *graphdriver 0 asks for detection; *graphmode is filled

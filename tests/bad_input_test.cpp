@@ -3,6 +3,7 @@
 // crashes, hangs or aborts the program. Each run is the built program in a
 // child process (tests/program_runner.h), in a folder of its own.
 #include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,6 +132,7 @@ TEST_F(BadInput, FontFilesInTheCurrentFolder) {
     };
     std::string garbage(6000, '\0');
     for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(i * 131 + 7);
+    // clang-format off
     const Case cases[] = {
         {"empty", [&] { write(font, ""); }},
         {"truncated", [&] { write(font, system_font.substr(0, system_font.size() / 2)); }},
@@ -141,6 +143,7 @@ TEST_F(BadInput, FontFilesInTheCurrentFolder) {
         {"folder", [&] { ASSERT_EQ(mkdir(font.c_str(), 0700), 0); }},
         {"FIFO with no writer", [&] { ASSERT_EQ(mkfifo(font.c_str(), 0600), 0); }},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::error_code ignored;
@@ -190,7 +193,8 @@ TEST_F(BadInput, ScriptVariable) {
         EXPECT_EQ(r.err, c.err_start);
     }
     // Empty: no script, so the window; with no display, the failure path.
-    const Outcome r = run({{"VOVOREV_SCRIPT", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"}});
+    const Outcome r =
+        run({{"VOVOREV_SCRIPT", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"}});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.rfind("Graphics error: ", 0), 0u) << r.out;
 }

@@ -31,6 +31,7 @@ struct KeyCase {
 
 // Scan code and character code for keys with and without modifiers, as a
 // PC keyboard BIOS stores them.
+// clang-format off
 constexpr KeyCase kStored[] = {
     // Function keys: each modifier has its own block of scan codes.
     {"f1", kNone, 59, 0},    {"f10", kNone, 68, 0},   {"f1", kShift, 84, 0},  {"f10", kShift, 93, 0},
@@ -58,6 +59,7 @@ constexpr KeyCase kStored[] = {
     // With more than one modifier the BIOS looks at Alt, then Ctrl, then Shift.
     {"f4", kAlt | kShift, 107, 0}, {"f1", kCtrl | kShift, 94, 0}, {"a", kAlt | kCtrl, 30, 0},
 };
+// clang-format on
 
 TEST(BiosKeyTable, StoresWhatThePcBiosStores) {
     for (const KeyCase& c : kStored) {
@@ -83,29 +85,30 @@ constexpr LetterRow kLetterRows[] = {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zx
 TEST(BiosKeyTable, TheDocumentedLetterRowsAreTheRowsTested) {
     std::ifstream doc(std::string(VOVOREV_SOURCE_DIR) + "/docs/script-format.md");
     const std::string text((std::istreambuf_iterator<char>(doc)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("Letter scan codes: `q`\u2013`p` 16\u201325, `a`\u2013`l` 30\u201338, `z`\u2013`m` 44\u201350."),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("Letter scan codes: `q`\u2013`p` 16\u201325, `a`\u2013`l` 30\u201338, `z`\u2013`m` 44\u201350."),
+        std::string::npos);
 }
 
 TEST(BiosKeyTable, EveryLetterHasItsCodesInAllColumns) {
     for (const LetterRow& row : kLetterRows) {
         for (int at = 0; row.keys[at] != '\0'; ++at) {
-        const char letter = row.keys[at];
-        const int i = letter - 'a';
-        const std::string name(1, letter);
-        const int scan = row.first_scan + at;
-        const struct {
-            unsigned mods;
-            int chr;
-        } columns[] = {{kNone, 'a' + i}, {kShift, 'A' + i}, {kCtrl, 1 + i}, {kAlt, 0}};
-        for (const auto& col : columns) {
-            Keystroke k{};
-            bool nothing = true;
-            ASSERT_TRUE(bios_key_by_name(name.c_str(), col.mods, k, nothing)) << name;
-            EXPECT_FALSE(nothing) << name;
-            EXPECT_EQ(k.scan, scan) << name << " mods " << col.mods;
-            EXPECT_EQ(k.chr, col.chr) << name << " mods " << col.mods;
-        }
+            const char letter = row.keys[at];
+            const int i = letter - 'a';
+            const std::string name(1, letter);
+            const int scan = row.first_scan + at;
+            const struct {
+                unsigned mods;
+                int chr;
+            } columns[] = {{kNone, 'a' + i}, {kShift, 'A' + i}, {kCtrl, 1 + i}, {kAlt, 0}};
+            for (const auto& col : columns) {
+                Keystroke k{};
+                bool nothing = true;
+                ASSERT_TRUE(bios_key_by_name(name.c_str(), col.mods, k, nothing)) << name;
+                EXPECT_FALSE(nothing) << name;
+                EXPECT_EQ(k.scan, scan) << name << " mods " << col.mods;
+                EXPECT_EQ(k.chr, col.chr) << name << " mods " << col.mods;
+            }
         }
     }
 }

@@ -6,8 +6,8 @@
 
 #include "app/program.h"
 #include "app/state.h"
-#include "platform/screen/framebuffer.h"
 #include "platform/devices/mouse_driver.h"
+#include "platform/screen/framebuffer.h"
 #include "tests/menu_test_support.h"
 #include "tests/program_fixture.h"
 
@@ -22,6 +22,7 @@ struct Column {
     int dx;
     Target target;
 };
+// clang-format off
 constexpr Column kColumns[] = {
     {-64, Target::none},     {-63, Target::minimise}, {-54, Target::minimise},
     {-45, Target::minimise}, {-44, Target::none},     {-43, Target::none},
@@ -30,14 +31,13 @@ constexpr Column kColumns[] = {
     {-19, Target::close},    {-10, Target::close},    {-2, Target::close},
     {-1, Target::none},
 };
+// clang-format on
 
 // Outcome of each button by state.
 WindowState after(WindowState from, Target button) {
     switch (button) {
-        case Target::minimise:
-            return from == WindowState::minimised ? WindowState::normal : WindowState::minimised;
-        case Target::maximise:
-            return from == WindowState::maximised ? WindowState::normal : WindowState::maximised;
+        case Target::minimise: return from == WindowState::minimised ? WindowState::normal : WindowState::minimised;
+        case Target::maximise: return from == WindowState::maximised ? WindowState::normal : WindowState::maximised;
         default: return from;
     }
 }
@@ -89,12 +89,14 @@ TEST_F(CaptionButtons, HitRangesAndOutcomesInEveryState) {
 TEST_F(CaptionButtons, FeedbackWhileHeldAndCommandAfterRelease) {
     struct Case {
         void (*enter)();
-        int dx;  // a column inside the button, from maxx
+        int dx;                 // a column inside the button, from maxx
         int left_dx, right_dx;  // its feedback rectangle
+        // clang-format off
     } cases[] = {
         {min_window, -54, -63, -44}, {min_window, -33, -43, -24}, {min_window, -10, -20, -1},
         {max_window, -54, -63, -44}, {hid_window, -33, -43, -24},
     };
+    // clang-format on
     for (const Case& c : cases) {
         c.enter();
         const int left = maxx + c.left_dx, right = maxx + c.right_dx, top = miny + 2, bottom = miny + 18;
@@ -104,8 +106,8 @@ TEST_F(CaptionButtons, FeedbackWhileHeldAndCommandAfterRelease) {
         int flags_changed_while_held = 0;
         fake_host().on_wait = [&](unsigned) {
             if (!corners_while_held.empty()) return;
-            corners_while_held = {pixel(left, top), pixel(right, top), pixel(left, bottom), pixel(right, bottom),
-                                  pixel(left, top + 8), pixel(left + 8, bottom)};
+            corners_while_held = {pixel(left, top),     pixel(right, top),    pixel(left, bottom),
+                                  pixel(right, bottom), pixel(left, top + 8), pixel(left + 8, bottom)};
             flags_changed_while_held = min_status != flags_before[0] || max_status != flags_before[1] ||
                                        hid_status != flags_before[2] || exit_status != 0;
         };

@@ -37,11 +37,11 @@ TEST_F(CommandLineRun, HelpNamesEveryOptionAndVariableWithItsDefault) {
         EXPECT_EQ(r.status, 0) << flag;
         EXPECT_EQ(r.err, "") << flag;
         EXPECT_EQ(r.out.rfind("Usage: vovorev [OPTION]...\n", 0), 0u) << r.out;
-        for (const char* part : {"--scale=N", "VOVOREV_SCALE=N; default: the largest that fits the desktop",
-                                 "--fullscreen", "VOVOREV_FULLSCREEN=1; default: a window", "--script=FILE",
-                                 "VOVOREV_SCRIPT=FILE; default: unset", "--trace=FILE",
-                                 "VOVOREV_TRACE=FILE; default: unset", "--busy-poll",
-                                 "VOVOREV_BUSY_POLL=1; default: sleep while idle", "--version", "Exit status"})
+        for (const char* part :
+             {"--scale=N", "VOVOREV_SCALE=N; default: the largest that fits the desktop", "--fullscreen",
+              "VOVOREV_FULLSCREEN=1; default: a window", "--script=FILE", "VOVOREV_SCRIPT=FILE; default: unset",
+              "--trace=FILE", "VOVOREV_TRACE=FILE; default: unset", "--busy-poll",
+              "VOVOREV_BUSY_POLL=1; default: sleep while idle", "--version", "Exit status"})
             EXPECT_NE(r.out.find(part), std::string::npos) << "--help does not say '" << part << "'";
     }
 }
@@ -100,7 +100,9 @@ TEST_F(CommandLineRun, BadCommandLinesAreRefusedWithStatus2AndNothingStarts) {
         {{"--bad\nvovorev: screen saved as /etc/passwd"},
          "unknown option '--bad\\x0avovorev: screen saved as /etc/pass...'"},
         {{"\x1b[2J\x1b]0;title\x07"}, "unexpected argument '\\x1b[2J\\x1b]0;title\\x07' (the program takes none)"},
-        {{"--scale=\xc2\x9b" "31m"}, "option '--scale' takes a whole number from 1 to 16, not '\\xc2\\x9b31m'"},
+        {{"--scale=\xc2\x9b"
+          "31m"},
+         "option '--scale' takes a whole number from 1 to 16, not '\\xc2\\x9b31m'"},
         {{"\xc3\xa9t\xc3\xa9"}, "unexpected argument '\xc3\xa9t\xc3\xa9' (the program takes none)"},  // UTF-8 kept
     };
     for (const Case& c : cases) {
@@ -149,8 +151,8 @@ TEST_F(CommandLineRun, HelpAndVersionThatCannotBeWrittenSaySoWithStatus4) {
     for (const Case& c : {Case{">/dev/full", "No space left on device"}, Case{">&-", "Bad file descriptor"}})
         for (const std::string what : {"help", "version"}) {
             SCOPED_TRACE(std::string(c.redirect) + " --" + what);
-            const Outcome r = run({{"VOVOREV_SCRIPT", ""}}, "",
-                                  {"-c", "exec \"$0\" --" + what + " " + c.redirect, VOVOREV_BINARY});
+            const Outcome r =
+                run({{"VOVOREV_SCRIPT", ""}}, "", {"-c", "exec \"$0\" --" + what + " " + c.redirect, VOVOREV_BINARY});
             EXPECT_EQ(r.status, 4);
             EXPECT_EQ(r.err, "vovorev: cannot write the " + what + ": " + c.why + "\n");
         }

@@ -55,6 +55,7 @@ TEST(DirtyBoxes, JoinWhenTheyOverlapOrTouchAndStayApartOtherwise) {
         const char* what;
         std::vector<PixelBox> added;
         std::vector<PixelBox> held;  // in any order
+        // clang-format off
     } cases[] = {
         {"apart", {{0, 0, 10, 10}, {20, 20, 30, 30}}, {{0, 0, 10, 10}, {20, 20, 30, 30}}},
         {"one column between", {{0, 0, 10, 10}, {11, 0, 20, 10}}, {{0, 0, 10, 10}, {11, 0, 20, 10}}},
@@ -67,6 +68,7 @@ TEST(DirtyBoxes, JoinWhenTheyOverlapOrTouchAndStayApartOtherwise) {
         {"empty adds nothing", {{5, 5, 5, 9}, {7, 3, 2, 8}}, {}},
         {"a line of pixels", {{3, 7, 4, 8}, {4, 7, 5, 8}, {5, 8, 6, 9}, {6, 8, 7, 9}}, {{3, 7, 7, 9}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DirtyBoxes boxes;
@@ -138,6 +140,7 @@ TEST_F(DrawingRecordsItsBox, EachCallsPixelsAreInsideItsBoxesAndTheBoxesFitThem)
     struct Case {
         const char* what;
         std::function<void()> draw;
+        // clang-format off
     } cases[] = {
         {"cleardevice", [] { cleardevice(); }},
         {"bar", [] { setfillstyle(1, 2); bar(100, 120, 180, 200); }},
@@ -161,6 +164,7 @@ TEST_F(DrawingRecordsItsBox, EachCallsPixelsAreInsideItsBoxesAndTheBoxesFitThem)
         {"putimage copy", [&] { putimage(300, 200, image.data(), 0); }},
         {"putimage xor, partly off", [&] { putimage(620, 460, image.data(), 1); }},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         screen().clear(kBackground);

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform/devices/bios_keyboard.h"
-#include "platform/screen/framebuffer.h"
-#include "platform/graphics.h"
-#include "platform/seam/host.h"
 #include "platform/devices/mouse_driver.h"
+#include "platform/graphics.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/seam/host.h"
 
 namespace {
 
@@ -104,11 +104,13 @@ TEST_F(DosServices, InputDeliveredInThePollIsSeenByTheSameRequest) {
         std::uint16_t function;
         std::function<void()> input;
         std::uint16_t bx, cx, dx;
+        // clang-format off
     } cases[] = {
         {3, [] { mouse().host_move(12, 34); }, 0, 12, 34},
         {5, [] { mouse().host_move(50, 60); mouse().host_button(0, true); }, 1, 50, 60},
         {6, [] { mouse().host_move(70, 80); mouse().host_button(0, false); }, 1, 70, 80},
     };
+    // clang-format on
     for (const Case& c : cases) {
         host_.actions.push_back(c.input);
         const WORDREGS out = call(0x33, {c.function, 0, 0, 0, 0, 0, 0, 0});

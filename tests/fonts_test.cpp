@@ -2,6 +2,7 @@
 // metrics the system menu is laid out with, and the fall-back to the bitmap
 // font for every kind of bad font file.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics.h"
 #include "platform/screen/bitmap_font.h"
 #include "platform/screen/framebuffer.h"
-#include "platform/graphics.h"
 #include "platform/screen/graphics_state.h"
 #include "platform/screen/stroked_font.h"
 #include "tests/screen_helpers.h"
@@ -237,8 +238,8 @@ TEST_F(Fonts, BadUserSizesDrawAtOneToOneOrStayOnTheScreen) {
         Case size;
         bool vanishing;
     };
-    for (const Far& f : {Far{{INT_MAX, 1, INT_MAX, 1}, false}, Far{{1, INT_MAX, 1, INT_MAX}, true},
-                         Far{{30000, 7, 1, 1}, false}}) {
+    for (const Far& f :
+         {Far{{INT_MAX, 1, INT_MAX, 1}, false}, Far{{1, INT_MAX, 1, INT_MAX}, true}, Far{{30000, 7, 1, 1}, false}}) {
         const Case& c = f.size;
         SCOPED_TRACE(::testing::Message() << c.mx << "/" << c.dx << " " << c.my << "/" << c.dy);
         screen().clear(kBackground);
@@ -297,12 +298,14 @@ TEST_F(Fonts, BadFontFilesFallBackToFontZero) {
         {"truncated inside a record", good.substr(0, good.size() - 40)},
         {"garbage bytes", garbage},
         {"huge vertex counts", replace_first_record(" 3199999JZ")},
-        {"count past the end of the file", [&] {
+        {"count past the end of the file",
+         [&] {
              std::size_t at = 0;
              for (int i = 0; i < 95; ++i) at = good.find('\n', at) + 1;
              return good.substr(0, at) + " 3999999" + std::string(30, 'R') + "\n";
          }()},
-        {"every record claims 999 vertices", [&] {
+        {"every record claims 999 vertices",
+         [&] {
              std::string s = good;
              for (std::size_t at = 0; at != std::string::npos; at = s.find('\n', at + 1))
                  if (at + 9 < s.size()) s.replace(at == 0 ? 5 : at + 6, 3, "999");
@@ -350,7 +353,8 @@ TEST_F(Fonts, SpecialFilesAndHugeFilesFallBackWithoutBlocking) {
         {"folder", [](const std::string& p) { return mkdir(p.c_str(), 0700); }},
         {"symlink loop", [](const std::string& p) { return symlink(p.c_str(), p.c_str()); }},
         {"symlink to a device", [](const std::string& p) { return symlink("/dev/zero", p.c_str()); }},
-        {"good font padded past 1 MiB", [&](const std::string& p) {
+        {"good font padded past 1 MiB",
+         [&](const std::string& p) {
              std::ofstream(p, std::ios::binary) << good << std::string((1 << 20) - good.size() + 1, '\n');
              return 0;
          }},

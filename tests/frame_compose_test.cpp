@@ -2,6 +2,7 @@
 // while the driver shows it, clipped at the screen's edges, and never in
 // the framebuffer.
 #include <gtest/gtest.h>
+
 #include <png.h>
 #include <unistd.h>
 
@@ -12,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame/frame_compose.h"
-#include "platform/screen/framebuffer.h"
-#include "platform/graphics.h"
 #include "platform/devices/mouse_driver.h"
+#include "platform/frame/frame_compose.h"
+#include "platform/graphics.h"
 #include "platform/present/png_file.h"
+#include "platform/screen/framebuffer.h"
 #include "tests/screen_helpers.h"
 
 namespace {
@@ -155,7 +156,10 @@ TEST(PngFile, EveryKindOfScreenReadsBackPixelForPixel) {
         {"horizontal stripes", [](int, int y) { return (y / 3) % 16; }},
         {"noise", [&](int, int) { return int(rng() % 16); }},
         {"noise in pairs", [&](int, int) { return int(rng() % 2) * 9; }},
-        {"a box and a dot", [](int x, int y) { return (x > 100 && x < 500 && y > 50 && y < 300) ? 7 : (x == 639 && y == 479) ? 4 : 1; }},
+        {"a box and a dot",
+         [](int x, int y) { return (x > 100 && x < 500 && y > 50 && y < 300) ? 7
+                                   : (x == 639 && y == 479)                  ? 4
+                                                                             : 1; }},
         {"rows that repeat in part", [](int x, int y) { return x < 320 ? 3 : (x + y) % 5; }},
     };
     const std::string path = ::testing::TempDir() + "kinds_" + std::to_string(getpid()) + ".png";

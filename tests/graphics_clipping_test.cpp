@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <utility>
 #include <vector>
 
-#include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
+#include "platform/screen/framebuffer.h"
 #include "platform/screen/graphics_state.h"
 #include "tests/screen_helpers.h"
 
@@ -36,7 +36,8 @@ void set(Picture& p, long long x, long long y, std::uint8_t colour) {
 // Coordinates that find clipping faults: the int16 extremes, the screen's
 // edges and one past them, and plain random values near and far.
 int interesting_coordinate(std::mt19937& rng) {
-    static constexpr int kEdges[] = {-32768, 32767, -32767, 32766, -1, 0, 1, 638, 639, 640, 641, 478, 479, 480, 481, 647, 485};
+    static constexpr int kEdges[] = {-32768, 32767, -32767, 32766, -1,  0,   1,   638, 639,
+                                     640,    641,   478,    479,   480, 481, 647, 485};
     switch (rng() % 4) {
         case 0: return kEdges[rng() % std::size(kEdges)];
         case 1: return int(rng() % 900) - 130;
@@ -57,12 +58,14 @@ TEST_F(GraphicsClipping, BarFillsExactlyTheOnScreenPartOfItsInclusiveRectangle) 
     struct Case {
         int left, top, right, bottom;
     };
+    // clang-format off
     std::vector<Case> cases = {
         {0, 0, 0, 0},             {639, 479, 639, 479},     {1, 1, 647, 485},  // the maximised backdrop
         {-32768, -32768, 32767, 32767}, {640, 0, 700, 479}, {0, 480, 639, 500},
         {-5, -5, -1, 479},        {100, 200, 100, 200},     {-32768, 10, -32768, 20},
         {300, 300, 200, 250},  // corners given the other way round: the same rectangle
     };
+    // clang-format on
     std::mt19937 rng(1234);
     for (int i = 0; i < 150; ++i)
         cases.push_back({interesting_coordinate(rng), interesting_coordinate(rng), interesting_coordinate(rng),
@@ -70,7 +73,8 @@ TEST_F(GraphicsClipping, BarFillsExactlyTheOnScreenPartOfItsInclusiveRectangle) 
 
     std::uint8_t colour = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "bar(" << c.left << ", " << c.top << ", " << c.right << ", " << c.bottom << ")");
+        SCOPED_TRACE(::testing::Message()
+                     << "bar(" << c.left << ", " << c.top << ", " << c.right << ", " << c.bottom << ")");
         screen().clear(kBackground);
         colour = std::uint8_t((colour + 5) % 16 == kBackground ? (colour + 6) % 16 : (colour + 5) % 16);
         setfillstyle(1, colour);
@@ -100,8 +104,10 @@ Picture reference_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     const long long length = a2 - a1, rise = std::abs(b2 - b1), step = b2 >= b1 ? 1 : -1;
     long long error = length, b = b1;
     for (long long a = a1; a <= a2; ++a) {
-        if (x_major) set(p, a, b, colour);
-        else set(p, b, a, colour);
+        if (x_major)
+            set(p, a, b, colour);
+        else
+            set(p, b, a, colour);
         error += 2 * rise;
         if (error >= 2 * length) {
             b += step;
@@ -115,11 +121,13 @@ TEST_F(GraphicsClipping, LineDrawsTheOnScreenPixelsOfTheWholeLineAndNothingElse)
     struct Case {
         int x1, y1, x2, y2;
     };
+    // clang-format off
     std::vector<Case> cases = {
         {10, 10, 10, 10},   {0, 0, 639, 0},        {639, 0, 639, 479},  {-50, 240, 700, 240},
         {320, -32768, 320, 32767}, {-32768, -32768, 32767, 32767}, {32767, -32768, -32768, 32767},
         {0, 0, 5, 2},       {5, 2, 0, 0},          {-100, 479, 739, 480}, {100, 100, 103, 200},
     };
+    // clang-format on
     std::mt19937 rng(99);
     for (int i = 0; i < 150; ++i)
         cases.push_back({interesting_coordinate(rng), interesting_coordinate(rng), interesting_coordinate(rng),

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
+#include "platform/screen/framebuffer.h"
 #include "platform/seam/host.h"
 
 namespace {

@@ -192,6 +192,7 @@ TEST_F(HeadlessRun, WithoutADisplayTheMessageNamesXAndWayland) {
         std::map<std::string, std::string> env;
         std::vector<std::string> said;
     };
+    // clang-format off
     const Case cases[] = {
         {{{"XDG_RUNTIME_DIR", ""}, {"WAYLAND_DISPLAY", ""}},
          {"X11: DISPLAY is not set", "Wayland: XDG_RUNTIME_DIR is not set"}},
@@ -201,12 +202,14 @@ TEST_F(HeadlessRun, WithoutADisplayTheMessageNamesXAndWayland) {
         {{{"XDG_RUNTIME_DIR", runtime.string()}, {"WAYLAND_DISPLAY", "elsewhere"}},
          {"Wayland: no compositor's socket at " + (runtime / "elsewhere").string()}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::map<std::string, std::string> env = c.env;
         env.insert({{"VOVOREV_SCRIPT", ""}, {"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
         const Outcome r = run(env);
         EXPECT_EQ(r.status, 1) << r.out << r.err;
-        for (const std::string& part : c.said) EXPECT_NE(r.out.find(part), std::string::npos) << part << " in '" << r.out << "'";
+        for (const std::string& part : c.said)
+            EXPECT_NE(r.out.find(part), std::string::npos) << part << " in '" << r.out << "'";
     }
 }
 
@@ -217,10 +220,14 @@ TEST_F(HeadlessRun, WithoutADisplayTheMessageNamesXAndWayland) {
 // env sets them empty.)
 TEST_F(HeadlessRun, EmptyDisplayVariablesAreTakenAsUnset) {
     binary_ = "/usr/bin/env";
-    const std::string shown_without_wayland = "(x11,KMSDRM not available; X11: DISPLAY is not set; Wayland: XDG_RUNTIME_DIR is not set)";
+    const std::string shown_without_wayland =
+        "(x11,KMSDRM not available; X11: DISPLAY is not set; Wayland: XDG_RUNTIME_DIR is not set)";
     for (const char* empty : {"XDG_RUNTIME_DIR=", "SDL_VIDEODRIVER="}) {
         SCOPED_TRACE(empty);
-        const Outcome r = run({{"VOVOREV_SCRIPT", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""},
+        const Outcome r = run({{"VOVOREV_SCRIPT", ""},
+                               {"DISPLAY", ""},
+                               {"WAYLAND_DISPLAY", ""},
+                               {"SDL_VIDEODRIVER", ""},
                                {"XDG_RUNTIME_DIR", ""}},
                               "", {"XDG_RUNTIME_DIR=", empty, VOVOREV_BINARY});
         EXPECT_EQ(r.status, 1);
@@ -250,9 +257,8 @@ class WindowLibraries : public ProgramRun {};
 TEST_F(WindowLibraries, AScriptedRunLoadsNeitherSdlNorX11) {
     const fs::path record = dir_ / "loader";
     std::ofstream(dir_ / "s.vsc") << "click 400 300\nsnap " << (dir_ / "s.png").string() << "\nkey alt+f4\n";
-    const Outcome r = run({{"VOVOREV_SCRIPT", (dir_ / "s.vsc").string()},
-                           {"LD_DEBUG", "files"},
-                           {"LD_DEBUG_OUTPUT", record.string()}});
+    const Outcome r = run(
+        {{"VOVOREV_SCRIPT", (dir_ / "s.vsc").string()}, {"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", record.string()}});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string loaded = objects_loaded(dir_);
     // The record is there and names what the program does load.
@@ -265,8 +271,12 @@ TEST_F(WindowLibraries, AWindowRunLoadsTheModuleBesideTheProgram) {
     // Without a display the window cannot open, but the module that would
     // open it is loaded, from beside the program.
     const fs::path record = dir_ / "loader";
-    const Outcome r = run({{"VOVOREV_SCRIPT", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
-                           {"SDL_VIDEODRIVER", "x11"}, {"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", record.string()}});
+    const Outcome r = run({{"VOVOREV_SCRIPT", ""},
+                           {"DISPLAY", ""},
+                           {"WAYLAND_DISPLAY", ""},
+                           {"SDL_VIDEODRIVER", "x11"},
+                           {"LD_DEBUG", "files"},
+                           {"LD_DEBUG_OUTPUT", record.string()}});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     const std::string loaded = objects_loaded(dir_);
     const std::string module = (fs::path(VOVOREV_BINARY).parent_path() / "vovorev-window.so").string();
@@ -282,7 +292,8 @@ TEST_F(WindowLibraries, WithoutTheModuleTheFailureNamesItAndWhy) {
     // A copy of the program alone in a folder: neither beside it nor in the
     // library folder it looks in is there a module. The folder's name, with
     // an escape code in it, is shown cleaned.
-    for (const auto& [folder, shown] : {std::pair<std::string, std::string>{"bin", "bin"}, {"b\x1b[2Jin", "b\\x1b[2Jin"}}) {
+    for (const auto& [folder, shown] :
+         {std::pair<std::string, std::string>{"bin", "bin"}, {"b\x1b[2Jin", "b\\x1b[2Jin"}}) {
         SCOPED_TRACE(shown);
         const fs::path copy = dir_ / folder / "vovorev";
         fs::create_directories(copy.parent_path());

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
+#include "platform/screen/framebuffer.h"
 #include "platform/screen/graphics_state.h"
 #include "tests/screen_helpers.h"
 
@@ -41,9 +41,9 @@ TEST_F(Image, ImagesizeIsFourPlusOneBytePerPixelOrZero) {
         {0, 0, 65530, 0, 65535},              // the largest image
         {0, 0, 65531, 0, 0},                  // one pixel more does not fit
         {0, 0, 255, 255, 0},
-        {0, 0, 639, 479, 0},                  // the whole screen is too large
-        {10, 10, 9, 10, 0},                   // empty: left > right
-        {10, 10, 10, 9, 0},                   // empty: top > bottom
+        {0, 0, 639, 479, 0},  // the whole screen is too large
+        {10, 10, 9, 10, 0},   // empty: left > right
+        {10, 10, 10, 9, 0},   // empty: top > bottom
         {-32768, -32768, 32767, 32767, 0},
         {32767, 0, -32768, 0, 0},
     };
@@ -60,11 +60,13 @@ TEST_F(Image, RoundTripsAtTheEdgesAndCorners) {
     struct Case {
         int left, top, right, bottom;
     };
+    // clang-format off
     const Case cases[] = {
         {134, 156, 283, 355}, {0, 0, 19, 9},      {-7, -5, 12, 8},     {630, -3, 645, 10},
         {-20, 470, 5, 490},   {625, 465, 650, 495}, {300, -40, 320, 0}, {639, 479, 639, 479},
         {-100, -100, -90, -90}, {700, 100, 710, 110}, {0, 300, 639, 399},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.left << "," << c.top << " " << c.right << "," << c.bottom);
         const std::uint16_t size = imagesize(c.left, c.top, c.right, c.bottom);
@@ -112,7 +114,8 @@ TEST_F(Image, PutimageElsewhereIsClippedAtTheScreenEdges) {
             for (int x = 0; x < kScreenWidth; ++x) {
                 const int col = x - px, row = y - py;
                 const bool inside = col >= 0 && col < 30 && row >= 0 && row < 20;
-                ASSERT_EQ(screen().at(x, y), inside ? pattern(100 + col, 100 + row) : 2) << "(" << x << ", " << y << ")";
+                ASSERT_EQ(screen().at(x, y), inside ? pattern(100 + col, 100 + row) : 2)
+                    << "(" << x << ", " << y << ")";
             }
     }
 }
@@ -158,8 +161,8 @@ TEST_F(Image, NullBuffersAndUnsavableRectanglesAreIgnored) {
 
     // A header that no getimage could have written is not put.
     const std::vector<std::vector<std::uint8_t>> headers = {
-        {0, 0, 5, 0},            // zero width
-        {5, 0, 0, 0},            // zero height
+        {0, 0, 5, 0},              // zero width
+        {5, 0, 0, 0},              // zero height
         {0x2C, 0x01, 0x2C, 0x01},  // 300 x 300: too large
     };
     for (const auto& header : headers) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/state.h"
-#include "platform/screen/framebuffer.h"
 #include "platform/devices/mouse_driver.h"
+#include "platform/screen/framebuffer.h"
 #include "tests/menu_test_support.h"
 #include "tests/program_fixture.h"
 
@@ -85,8 +85,7 @@ TEST_F(MainLoop, APressElsewhereNeverActsLater) {
         const char* what;
         int dx;  // from minx for the icon, from maxx for the buttons
         bool from_maxx;
-    } targets[] = {
-        {"icon", 10, false}, {"minimise", -54, true}, {"maximise", -33, true}, {"close", -10, true}};
+    } targets[] = {{"icon", 10, false}, {"minimise", -54, true}, {"maximise", -33, true}, {"close", -10, true}};
     for (const Window& w : kWindows) {
         for (const Target& t : targets) {
             for (bool release_over_control : {false, true}) {

@@ -42,8 +42,10 @@ const std::vector<HeapEvent>& heap_events() { return events(); }
 std::set<const void*> live_blocks() {
     std::set<const void*> live;
     for (const HeapEvent& e : events()) {
-        if (e.is_free) live.erase(e.block);
-        else if (e.block != nullptr) live.insert(e.block);
+        if (e.is_free)
+            live.erase(e.block);
+        else if (e.block != nullptr)
+            live.insert(e.block);
     }
     return live;
 }

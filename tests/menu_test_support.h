@@ -18,7 +18,7 @@ struct MenuState {
     const char* name;
     void (*enter)();
     int minx;
-    int menu_top;  // miny as the menu is laid out (255 higher while minimised)
+    int menu_top;        // miny as the menu is laid out (255 higher while minimised)
     int icon_x, icon_y;  // a point on the icon where it stands on the screen
     // Item k (1..6) is available, i.e. choosing it leaves the menu.
     bool available[7];
@@ -26,6 +26,7 @@ struct MenuState {
     int bar_colour[7];
 };
 
+// clang-format off
 inline constexpr MenuState kMenuStates[] = {
     {WindowState::normal, "normal", min_window, 133, 115, 143, 125,
      {false, false, false, false, true, true, true}, {0, 7, 7, 7, 9, 9, 9}},
@@ -34,6 +35,7 @@ inline constexpr MenuState kMenuStates[] = {
     {WindowState::minimised, "minimised", hid_window, 215, 195, 225, 460,
      {false, true, false, false, false, true, true}, {0, 9, 7, 7, 7, 9, 9}},
 };
+// clang-format on
 
 inline WindowState window_state() {
     if (max_status == 1) return WindowState::maximised;

@@ -56,9 +56,9 @@ TEST(MouseDriver, ShowHideCounter) {
     } cases[] = {
         {{}, -1, false},
         {{1}, 0, true},
-        {{1, 1, 1}, 0, true},     // never above 0
-        {{1, 1, 2}, -1, false},   // extra shows are lost, one hide hides
-        {{2, 2, 1}, -2, false},   // two hides need two shows
+        {{1, 1, 1}, 0, true},    // never above 0
+        {{1, 1, 2}, -1, false},  // extra shows are lost, one hide hides
+        {{2, 2, 1}, -2, false},  // two hides need two shows
         {{2, 2, 1, 1, 1}, 0, true},
         {{1, 2, 1}, 0, true},
         {{2, 2, 2, 0, 1}, 0, true},  // a reset forgets the hides
@@ -90,10 +90,12 @@ TEST(MouseDriver, PositionAndButtonBits) {
 TEST(MouseDriver, PositionsAreClampedToTheScreen) {
     struct Case {
         int x, y, want_x, want_y;
+        // clang-format off
     } cases[] = {
         {-1, -1, 0, 0},         {640, 480, 639, 479},   {639, 479, 639, 479}, {0, 0, 0, 0},
         {-30000, 5, 0, 5},      {5, 30000, 5, 479},     {1000, -7, 639, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         MouseDriver m;
         m.host_move(c.x, c.y);
@@ -123,11 +125,8 @@ TEST(MouseDriver, PressAndReleaseCountsPerButton) {
     } cases[] = {
         {5, 0, 2, 20, 21},  // two left presses, the last at (20, 21)
         {5, 0, 0, 20, 21},  // cleared by the read; the last position stays
-        {6, 0, 2, 30, 31},
-        {6, 0, 0, 30, 31},
-        {5, 1, 1, 40, 41},
-        {6, 1, 0, 0, 0},   // never released
-        {5, 2, 0, 0, 0},   // the middle button did nothing
+        {6, 0, 2, 30, 31}, {6, 0, 0, 30, 31}, {5, 1, 1, 40, 41}, {6, 1, 0, 0, 0},  // never released
+        {5, 2, 0, 0, 0},                                                           // the middle button did nothing
     };
     for (const Case& c : cases) {
         const Regs out = call(m, {c.function, c.button, 99, 99});
@@ -141,7 +140,7 @@ TEST(MouseDriver, PressAndReleaseCountsPerButton) {
 TEST(MouseDriver, OnlyTransitionsCount) {
     MouseDriver m;
     m.host_button(0, true);
-    m.host_button(0, true);   // still down: no second press
+    m.host_button(0, true);  // still down: no second press
     m.host_button(0, false);
     m.host_button(0, false);  // still up: no second release
     m.host_button(1, false);  // never was down

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/frame/frame_compose.h"
-#include "platform/screen/framebuffer.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/frame/frame_changes.h"
+#include "platform/frame/frame_compose.h"
 #include "platform/present/scaling.h"
+#include "platform/screen/framebuffer.h"
 #include "tests/screen_helpers.h"
 
 namespace {
@@ -36,11 +36,11 @@ TEST_F(PartialCompose, ComposesExactlyThePartAskedFor) {
         int pointer_x, pointer_y;
         PixelBox part;  // columns left..right-1, rows top..bottom-1
     } cases[] = {
-        {300, 200, {295, 195, 320, 225}},  // the arrow inside the part
-        {300, 200, {305, 205, 308, 210}},  // a part inside the arrow
-        {630, 470, {600, 460, 700, 500}},  // clipped at the screen's corner
+        {300, 200, {295, 195, 320, 225}},               // the arrow inside the part
+        {300, 200, {305, 205, 308, 210}},               // a part inside the arrow
+        {630, 470, {600, 460, 700, 500}},               // clipped at the screen's corner
         {10, 10, {0, 0, kScreenWidth, kScreenHeight}},  // everything
-        {10, 10, {50, 50, 50, 60}},  // no columns
+        {10, 10, {50, 50, 50, 60}},                     // no columns
     };
     std::vector<std::uint32_t> whole(std::size_t(kScreenWidth) * kScreenHeight);
     for (const Case& c : cases) {
@@ -70,11 +70,11 @@ TEST(PointerSpan, CoversTheArrowAtBothPlacesClippedToTheScreen) {
         int was_x, was_y, now_x, now_y;
         PixelBox expect;
     } cases[] = {
-        {100, 50, 100, 50, {100, 50, 100 + kArrowWidth, 50 + kArrowHeight}},       // did not move
-        {100, 50, 130, 40, {100, 40, 130 + kArrowWidth, 50 + kArrowHeight}},       // right and up
-        {130, 40, 100, 50, {100, 40, 130 + kArrowWidth, 50 + kArrowHeight}},       // the same, back
-        {635, 475, 639, 479, {635, 475, kScreenWidth, kScreenHeight}},             // at the corner
-        {0, 0, 639, 479, {0, 0, kScreenWidth, kScreenHeight}},                     // across the screen
+        {100, 50, 100, 50, {100, 50, 100 + kArrowWidth, 50 + kArrowHeight}},  // did not move
+        {100, 50, 130, 40, {100, 40, 130 + kArrowWidth, 50 + kArrowHeight}},  // right and up
+        {130, 40, 100, 50, {100, 40, 130 + kArrowWidth, 50 + kArrowHeight}},  // the same, back
+        {635, 475, 639, 479, {635, 475, kScreenWidth, kScreenHeight}},        // at the corner
+        {0, 0, 639, 479, {0, 0, kScreenWidth, kScreenHeight}},                // across the screen
     };
     for (const Case& c : cases) {
         const PixelBox got = platform::pointer_span(c.was_x, c.was_y, c.now_x, c.now_y);

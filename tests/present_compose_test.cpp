@@ -23,8 +23,8 @@ using platform::DirtyBoxes;
 using platform::kScreenHeight;
 using platform::kScreenWidth;
 using platform::PixelBox;
-using platform::ScreenPlacement;
 using platform::screen;
+using platform::ScreenPlacement;
 
 struct Window {
     int w, h;
@@ -64,8 +64,7 @@ std::string text(const PixelBox& b) {
 platform::WrittenBoxes present_and_check(Window& win, bool pointer_moved = false, int was_x = 0, int was_y = 0) {
     const std::vector<std::uint32_t> before = win.pixels;
     DirtyBoxes boxes = screen().take_dirty();
-    if (pointer_moved)
-        boxes.add(platform::pointer_span(was_x, was_y, platform::mouse().x(), platform::mouse().y()));
+    if (pointer_moved) boxes.add(platform::pointer_span(was_x, was_y, platform::mouse().x(), platform::mouse().y()));
     const platform::WrittenBoxes written = platform::present_boxes(win.view(), win.placement(), boxes);
     const std::vector<std::uint32_t> want = whole_present(win);
     int wrong = 0;
@@ -117,8 +116,10 @@ TEST_P(WindowPresent, APictureWrittenWholeMatchesAWholePresentAndLeavesTheBarsAl
     for (int y = 0; y < win.h; ++y)
         for (int x = 0; x < win.w; ++x) {
             const std::uint32_t got = win.pixels[std::size_t(y) * win.w + x];
-            if (inside(written, x, y)) ASSERT_EQ(got, want[std::size_t(y) * win.w + x]) << x << ", " << y;
-            else ASSERT_EQ(got, 0x12345678u) << "bar pixel " << x << ", " << y << " written";
+            if (inside(written, x, y))
+                ASSERT_EQ(got, want[std::size_t(y) * win.w + x]) << x << ", " << y;
+            else
+                ASSERT_EQ(got, 0x12345678u) << "bar pixel " << x << ", " << y << " written";
         }
 }
 
@@ -181,9 +182,8 @@ TEST_P(WindowPresent, SeveralBoxesAndThePointersSpan) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowPresent,
-                         ::testing::Values(Window(640, 480, 0), Window(700, 500, 0xFF000000u),
-                                           Window(1300, 980, 0), Window(1920, 1440, 0xFF000000u),
-                                           Window(500, 300, 0)),
+                         ::testing::Values(Window(640, 480, 0), Window(700, 500, 0xFF000000u), Window(1300, 980, 0),
+                                           Window(1920, 1440, 0xFF000000u), Window(500, 300, 0)),
                          [](const auto& info) {
                              return std::to_string(info.param.w) + "x" + std::to_string(info.param.h) +
                                     (info.param.or_bits != 0 ? "_alpha" : "");

@@ -23,14 +23,14 @@ struct FitCase {
 };
 
 constexpr FitCase kFits[] = {
-    {640, 480, 0, 0, 640, 480},       // exactly one screen
-    {1280, 960, 0, 0, 1280, 960},     // scale 2
-    {1300, 1000, 10, 20, 1280, 960},  // scale 2 with bars around
-    {2000, 960, 360, 0, 1280, 960},   // wide: bars left and right
+    {640, 480, 0, 0, 640, 480},         // exactly one screen
+    {1280, 960, 0, 0, 1280, 960},       // scale 2
+    {1300, 1000, 10, 20, 1280, 960},    // scale 2 with bars around
+    {2000, 960, 360, 0, 1280, 960},     // wide: bars left and right
     {1919, 1440, 319, 240, 1280, 960},  // one pixel short of scale 3
-    {639, 479, 0, 0, 638, 479},       // just too small: shrunk, aspect kept
-    {320, 480, 0, 120, 320, 240},     // narrow and shrunk: bars above and below
-    {0, 0, 0, 0, 1, 1},               // degenerate sizes never divide by zero
+    {639, 479, 0, 0, 638, 479},         // just too small: shrunk, aspect kept
+    {320, 480, 0, 120, 320, 240},       // narrow and shrunk: bars above and below
+    {0, 0, 0, 0, 1, 1},                 // degenerate sizes never divide by zero
 };
 
 ScreenPlacement placement_of(const FitCase& c) { return ScreenPlacement::fit(c.window_w, c.window_h); }
@@ -114,9 +114,18 @@ TEST(WindowScaling, ScaleSettingAcceptsOnlyWholeNumbersInRange) {
         bool ok;
         int scale;
     };
-    const Case cases[] = {{"1", true, 1},   {"2", true, 2},    {"16", true, 16}, {"007", true, 7},
-                          {"0", false, 0},  {"17", false, 0},  {"1000", false, 0}, {"abc", false, 0},
-                          {"", false, 0},   {"2x", false, 0},  {"-1", false, 0},   {" 2", false, 0},
+    const Case cases[] = {{"1", true, 1},
+                          {"2", true, 2},
+                          {"16", true, 16},
+                          {"007", true, 7},
+                          {"0", false, 0},
+                          {"17", false, 0},
+                          {"1000", false, 0},
+                          {"abc", false, 0},
+                          {"", false, 0},
+                          {"2x", false, 0},
+                          {"-1", false, 0},
+                          {" 2", false, 0},
                           {"99999999999999999999", false, 0}};
     for (const Case& c : cases) {
         int scale = -5;

@@ -2,9 +2,9 @@
 
 #include "app/state.h"
 #include "platform/devices/bios_keyboard.h"
-#include "platform/screen/framebuffer.h"
-#include "platform/graphics.h"
 #include "platform/devices/mouse_driver.h"
+#include "platform/graphics.h"
+#include "platform/screen/framebuffer.h"
 
 namespace testing_program {
 

@@ -15,10 +15,9 @@ std::string slurp(const fs::path& p) {
 }
 
 Outcome ProgramRun::run_script(const std::string& text) {
-        const fs::path script = dir_ / "input.script";
-        std::ofstream(script, std::ios::binary) << text;
-        return run({{"VOVOREV_SCRIPT", script.string()}});
+    const fs::path script = dir_ / "input.script";
+    std::ofstream(script, std::ios::binary) << text;
+    return run({{"VOVOREV_SCRIPT", script.string()}});
 }
 
 }  // namespace testing_program
-

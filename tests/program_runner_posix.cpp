@@ -20,71 +20,71 @@ namespace testing_program {
 namespace fs = std::filesystem;
 
 void ProgramRun::SetUp() {
-        char pattern[] = "/tmp/vovorev-run-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+    char pattern[] = "/tmp/vovorev-run-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
 }
 void ProgramRun::TearDown() {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
 }
 
 Outcome ProgramRun::run(const std::map<std::string, std::string>& env, const std::string& stdin_text,
                         const std::vector<std::string>& args) {
-        std::vector<std::string> vars;
-        for (char** e = environ; *e != nullptr; ++e) {
-            const std::string var = *e;
-            const std::string name = var.substr(0, var.find('='));
-            if (env.count(name) == 0) vars.push_back(var);
-        }
-        for (const auto& [name, value] : env)
-            if (!value.empty()) vars.push_back(name + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& v : vars) envp.push_back(v.data());
-        envp.push_back(nullptr);
+    std::vector<std::string> vars;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string var = *e;
+        const std::string name = var.substr(0, var.find('='));
+        if (env.count(name) == 0) vars.push_back(var);
+    }
+    for (const auto& [name, value] : env)
+        if (!value.empty()) vars.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
 
-        const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
-        std::ofstream(in, std::ios::binary) << stdin_text;
-        const std::string binary = binary_;
-        std::vector<std::string> words = {binary};
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
+    const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
+    std::ofstream(in, std::ios::binary) << stdin_text;
+    const std::string binary = binary_;
+    std::vector<std::string> words = {binary};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
 
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(dir_.c_str()) != 0) _exit(126);
-            const int fd_in = open(in.c_str(), O_RDONLY);
-            const int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd_in < 0 || fd_out < 0 || fd_err < 0) _exit(126);
-            const rlimit size{file_size_limit_, file_size_limit_};
-            if (file_size_limit_ > 0 && setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
-            dup2(fd_in, 0);
-            dup2(fd_out, 1);
-            dup2(fd_err, 2);
-            execve(argv[0], argv.data(), envp.data());
-            _exit(127);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir_.c_str()) != 0) _exit(126);
+        const int fd_in = open(in.c_str(), O_RDONLY);
+        const int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd_in < 0 || fd_out < 0 || fd_err < 0) _exit(126);
+        const rlimit size{file_size_limit_, file_size_limit_};
+        if (file_size_limit_ > 0 && setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
+        dup2(fd_in, 0);
+        dup2(fd_out, 1);
+        dup2(fd_err, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    Outcome result;
+    if (pid < 0) return result;
+    // A guard against a program that never ends, not a measurement.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > give_up) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &wstatus, 0);
+            ADD_FAILURE() << "the program did not end";
+            break;
         }
-        Outcome result;
-        if (pid < 0) return result;
-        // A guard against a program that never ends, not a measurement.
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        int wstatus = 0;
-        while (waitpid(pid, &wstatus, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > give_up) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &wstatus, 0);
-                ADD_FAILURE() << "the program did not end";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-        result.out = slurp(out);
-        result.err = slurp(err);
-        return result;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    result.out = slurp(out);
+    result.err = slurp(err);
+    return result;
 }
 
 }  // namespace testing_program

@@ -19,8 +19,8 @@
 #include "app/state.h"
 #include "platform/devices/bios_keyboard.h"
 #include "platform/devices/mouse_driver.h"
-#include "platform/seam/host.h"
 #include "platform/screen/framebuffer.h"
+#include "platform/seam/host.h"
 #include "tests/malloc_hook.h"
 #include "tests/program_fixture.h"
 #include "tests/program_invariants.h"
@@ -35,10 +35,12 @@ struct Keystroke {
     std::uint8_t scan, chr;
 };
 // The menu's keys, the main loop's keys and a few that mean nothing.
+// clang-format off
 constexpr Keystroke kKeys[] = {
     {19, 'r'}, {50, 'm'}, {31, 's'}, {49, 'n'}, {45, 'x'}, {46, 'c'}, {1, 27},  {72, 0},
     {104, 0},  {104, 0},  {107, 0},  {28, 13},  {30, 'a'}, {19, 'R'}, {45, 0},  {80, 0},
 };
+// clang-format on
 
 using testing_program::rect_of_state;
 using testing_program::StateRect;
@@ -67,13 +69,18 @@ public:
         check();
         step_pressed_ = false;
         switch (pick(10)) {
-            case 0: case 1: case 2: case 3: move(); break;
-            case 4: case 5:
+            case 0:
+            case 1:
+            case 2:
+            case 3: move(); break;
+            case 4:
+            case 5:
                 step_pressed_ = platform::mouse().buttons() == 0;  // a press counts only when the button was up
                 presses_.push_back({platform::mouse().x(), platform::mouse().y()});
                 press();
                 break;
-            case 6: case 7: release(); break;
+            case 6:
+            case 7: release(); break;
             default: {
                 // Alt+F4 and C end the program; keep them rarer.
                 const Keystroke& k = kKeys[pick(std::size(kKeys))];
@@ -121,8 +128,8 @@ public:
 
         const int base = pushed->from_maxx ? r.maxx : r.minx;
         const int x = platform::mouse().x(), y = platform::mouse().y();
-        const bool pressed_there = step_pressed_ && base + pushed->hit_left <= x && x <= base + pushed->hit_right &&
-                                   top <= y && y <= bottom;
+        const bool pressed_there =
+            step_pressed_ && base + pushed->hit_left <= x && x <= base + pushed->hit_right && top <= y && y <= bottom;
         // Alt+F1 read while answering this step (it may have waited in the
         // buffer through a held button's wait).
         const bool alt_f1 = pushed == &kControls[0] && mat == 104 && platform::keyboard().count() < keys_after_step_;
@@ -165,10 +172,22 @@ private:
         const int top = hid_status == 1 && activate == 1 ? miny - tall : miny;
         int x, y;
         switch (pick(5)) {
-            case 0: x = minx + 3 + pick(16); y = miny + pick(21); break;        // the icon
-            case 1: x = maxx - 66 + pick(68); y = miny + pick(21); break;       // the caption buttons
-            case 2: x = minx + pick(155); y = top + 38 + pick(206); break;      // the menu's rows
-            default: x = pick(640); y = pick(480); break;
+            case 0:
+                x = minx + 3 + pick(16);
+                y = miny + pick(21);
+                break;  // the icon
+            case 1:
+                x = maxx - 66 + pick(68);
+                y = miny + pick(21);
+                break;  // the caption buttons
+            case 2:
+                x = minx + pick(155);
+                y = top + 38 + pick(206);
+                break;  // the menu's rows
+            default:
+                x = pick(640);
+                y = pick(480);
+                break;
         }
         move_to(std::clamp(x, 0, 639), std::clamp(y, 0, 479));
     }

@@ -30,8 +30,8 @@ inline ::testing::AssertionResult same_picture(const Picture& got, const Picture
     if (got.size() != want.size()) return ::testing::AssertionFailure() << "sizes differ";
     for (std::size_t i = 0; i < got.size(); ++i)
         if (got[i] != want[i])
-            return ::testing::AssertionFailure() << "pixel (" << i % kScreenWidth << ", " << i / kScreenWidth
-                                                 << ") is " << int(got[i]) << ", expected " << int(want[i]);
+            return ::testing::AssertionFailure() << "pixel (" << i % kScreenWidth << ", " << i / kScreenWidth << ") is "
+                                                 << int(got[i]) << ", expected " << int(want[i]);
     return ::testing::AssertionSuccess();
 }
 

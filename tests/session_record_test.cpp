@@ -144,6 +144,7 @@ struct Case {
 };
 
 TEST_F(SessionRecording, EachCaseWhereTheReplayCouldDisagreeReplaysExactly) {
+    // clang-format off
     const Case cases[] = {
         // The release comes at the very next poll, before the program has
         // drawn the pushed-in button: a replay that waited would show it.
@@ -194,6 +195,7 @@ TEST_F(SessionRecording, EachCaseWhereTheReplayCouldDisagreeReplaysExactly) {
          "; down; up; move 300 300\n",
          [](const std::string& text) { return std::regex_replace(text, std::regex("; (down|up|move)"), "\n$1"); }},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string recording = record(c.plays);

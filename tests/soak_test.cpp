@@ -45,10 +45,12 @@ struct Keystroke {
 };
 // What the main loop and the menu read: the menu letters, Esc, Up, Alt+F1,
 // Enter; and some that mean nothing there.
+// clang-format off
 constexpr Keystroke kMenuKeys[] = {
     {19, 'r'}, {50, 'm'}, {31, 's'}, {49, 'n'}, {45, 'x'}, {46, 'c'}, {1, 27}, {72, 0},
     {104, 0},  {28, 13},  {19, 'R'}, {50, 'M'}, {80, 0},   {30, 'a'}, {45, 0}, {1, 0},
 };
+// clang-format on
 
 class Soak {
 public:
@@ -61,16 +63,25 @@ public:
             return;
         }
         switch (pick(12)) {
-            case 0: case 1: case 2: case 3: move(); break;
+            case 0:
+            case 1:
+            case 2:
+            case 3: move(); break;
             case 4: press(); break;
             case 5: release(); break;
-            case 6: move(); click_left_ = 2; break;  // move, then press, then release
-            case 7: case 8: {
+            case 6:
+                move();
+                click_left_ = 2;
+                break;  // move, then press, then release
+            case 7:
+            case 8: {
                 // C closes the program from the menu: kept rarer, so that
                 // runs go deep.
                 const Keystroke& k = kMenuKeys[pick(std::size(kMenuKeys))];
-                if (k.chr == 'c' && pick(4) != 0) move();
-                else key(k.scan, k.chr);
+                if (k.chr == 'c' && pick(4) != 0)
+                    move();
+                else
+                    key(k.scan, k.chr);
                 break;
             }
             case 9:
@@ -78,8 +89,10 @@ public:
                 key(static_cast<std::uint8_t>(pick(256)), pick(2) == 0 ? 0 : static_cast<std::uint8_t>(pick(256)));
                 break;
             case 10:
-                if (pick(100) == 0) key(107, 0);  // Alt+F4, rarely
-                else move();
+                if (pick(100) == 0)
+                    key(107, 0);  // Alt+F4, rarely
+                else
+                    move();
                 break;
             default: break;  // a step with no input: the program just goes on
         }
@@ -105,10 +118,23 @@ private:
         const int top = hid_status == 1 && activate == 1 ? miny - tall : miny;
         int x, y;
         switch (pick(6)) {
-            case 0: x = minx + 3 + pick(16); y = miny + pick(21); break;    // the icon
-            case 1: x = maxx - 66 + pick(68); y = miny + pick(21); break;   // the caption buttons
-            case 2: case 3: x = minx + pick(155); y = top + 38 + pick(206); break;  // the menu's rows
-            default: x = pick(640); y = pick(480); break;
+            case 0:
+                x = minx + 3 + pick(16);
+                y = miny + pick(21);
+                break;  // the icon
+            case 1:
+                x = maxx - 66 + pick(68);
+                y = miny + pick(21);
+                break;  // the caption buttons
+            case 2:
+            case 3:
+                x = minx + pick(155);
+                y = top + 38 + pick(206);
+                break;  // the menu's rows
+            default:
+                x = pick(640);
+                y = pick(480);
+                break;
         }
         move_to(std::clamp(x, 0, 639), std::clamp(y, 0, 479));
     }
@@ -154,8 +180,7 @@ TEST_F(SoakTest, RandomStepsKeepTheInvariants) {
         ++ends[exit_status == 1 ? "ended by Close, C or the close button (status 0)" : "ended by Alt+F4 (status 0)"];
     }
     testing_hooks::record_heap_events(false);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("soak: %ld steps, %ld runs, %ld rests checked in the main loop, seed %u\n", steps, runs, soak.rests(),
                 seed);
     for (const auto& [how, n] : ends) std::printf("soak:   %ld %s\n", n, how.c_str());

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "menu/menu_items.h"
-#include "platform/screen/framebuffer.h"
 #include "platform/devices/mouse_driver.h"
+#include "platform/screen/framebuffer.h"
 #include "tests/menu_test_support.h"
 #include "tests/screen_helpers.h"
 
@@ -24,6 +24,7 @@ struct MenuPoint {
     int item;
     const char* what;
 };
+// clang-format off
 constexpr MenuPoint kRowBoundaries[] = {
     {2, 42, 1, "inner top edge line is in row 1"},   {149, 73, 1, "row 1 bottom-right"},
     {50, 41, 0, "outer top edge"},                    {1, 60, 0, "outer left edge"},
@@ -38,6 +39,7 @@ constexpr MenuPoint kRowBoundaries[] = {
     {50, 239, 6, "inner bottom edge line"},           {50, 240, 0, "outer bottom edge"},
     {200, 60, 0, "right of the menu"},
 };
+// clang-format on
 
 }  // namespace
 
@@ -91,8 +93,8 @@ TEST_F(SystemMenu, PanelLabelsAndMinimisedShift) {
             const int other = colour == 0 ? 8 : 0;
             const int lx = s.minx + item.label_x, ly = s.menu_top + item.label_y;
             EXPECT_GT(count_colour(lx, ly, lx + 100, ly + 12, colour), 15) << "label " << k;
-            EXPECT_EQ(count_colour(s.minx + 3, s.menu_top + item.row_top, s.minx + 148, s.menu_top + item.row_bottom - 1,
-                               other),
+            EXPECT_EQ(count_colour(s.minx + 3, s.menu_top + item.row_top, s.minx + 148,
+                                   s.menu_top + item.row_bottom - 1, other),
                       0)
                 << "label " << k;
             // Full-size mark, inside its row.
@@ -161,8 +163,7 @@ TEST_F(SystemMenu, LitTextStaysInsideItsBar) {
                     const bool inside = x >= bl && x <= br && y >= bt && y <= bb;
                     if (!inside) {
                         ASSERT_EQ(lit.at(x, y), unlit.at(x, y)) << "lit pixel outside the bar " << x << "," << y;
-                    }
-                    else {
+                    } else {
                         white_inside += lit.at(x, y) == 15;
                     }
                 }
@@ -318,10 +319,8 @@ TEST_F(SystemMenu, MinimisedStripFromTheMenu) {
         WindowState after;
         int exit;
     } cases[] = {
-        {365 - 54, 460, true, WindowState::normal, 0},
-        {365 - 33, 460, true, WindowState::maximised, 0},
-        {365 - 10, 460, true, WindowState::minimised, 1},
-        {365 - 54, 460 - 255, false, WindowState::minimised, 0},
+        {365 - 54, 460, true, WindowState::normal, 0},      {365 - 33, 460, true, WindowState::maximised, 0},
+        {365 - 10, 460, true, WindowState::minimised, 1},   {365 - 54, 460 - 255, false, WindowState::minimised, 0},
         {225, 460 - 255, false, WindowState::minimised, 0},
     };
     for (const Case& c : cases) {

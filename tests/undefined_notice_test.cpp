@@ -6,8 +6,8 @@
 
 #include "app/program.h"
 #include "app/state.h"
-#include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
+#include "platform/screen/framebuffer.h"
 #include "tests/program_fixture.h"
 #include "tests/screen_helpers.h"
 

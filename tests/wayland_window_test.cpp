@@ -3,9 +3,9 @@
 // the X screen show what weston composed, and xdotool input into weston's
 // output window reaches the program through the compositor. The screens are
 // checked against the same pixel tables as the X window and headless runs.
-#include <signal.h>
-
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <cstdint>
 #include <memory>
@@ -19,10 +19,10 @@
 
 using namespace xsession;
 using namespace xsession::places;
-using testing_program::PixelCheck;
 using testing_program::kMaximisedPixels;
 using testing_program::kMinimisedPixels;
 using testing_program::kNormalPixels;
+using testing_program::PixelCheck;
 
 namespace {
 
@@ -72,8 +72,8 @@ protected:
 
     template <typename Rows>
     void expect_screen(const Rows& rows, const std::string& what) const {
-        const auto problems = program->await(
-            [&](const Picture& p) { return table_problems(p, std::data(rows), std::size(rows), at); });
+        const auto problems =
+            program->await([&](const Picture& p) { return table_problems(p, std::data(rows), std::size(rows), at); });
         EXPECT_TRUE(problems.empty()) << what << ":\n" << joined(problems);
     }
 

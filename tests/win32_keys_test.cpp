@@ -1,8 +1,8 @@
 // Windows' virtual keys onto the core's keys: the layout's character, the
 // key's place when the layout has no ASCII character, and the modifiers.
-#include "platform/hosts/win32/win32_keys.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/hosts/win32/win32_keys.h"
 
 namespace {
 

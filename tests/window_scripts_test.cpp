@@ -20,8 +20,8 @@ std::string expect_lines(const PixelCheck (&rows)[N], const std::string& skip = 
     std::string text;
     for (const PixelCheck& row : rows)
         if (skip.empty() || std::string(row.what).find(skip) == std::string::npos)
-            text += "expect " + std::to_string(row.x) + " " + std::to_string(row.y) + " " +
-                std::to_string(row.colour) + "  # " + row.what + "\n";
+            text += "expect " + std::to_string(row.x) + " " + std::to_string(row.y) + " " + std::to_string(row.colour) +
+                    "  # " + row.what + "\n";
     return text;
 }
 

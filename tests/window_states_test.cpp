@@ -4,11 +4,11 @@
 
 #include "app/program.h"
 #include "app/state.h"
-#include "platform/screen/framebuffer.h"
 #include "platform/devices/mouse_driver.h"
+#include "platform/screen/framebuffer.h"
 #include "tests/program_fixture.h"
-#include "tests/window_pixel_tables.h"
 #include "tests/screen_helpers.h"
+#include "tests/window_pixel_tables.h"
 
 using namespace testing_program;
 

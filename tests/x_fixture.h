@@ -76,9 +76,8 @@ protected:
     // naming the rows that did not when the guard runs out.
     template <typename Rows>
     void expect_screen(const Rows& rows, const std::string& what) const {
-        const auto problems = program->await([&](const Picture& p) {
-            return table_problems(p, std::data(rows), std::size(rows), at);
-        });
+        const auto problems =
+            program->await([&](const Picture& p) { return table_problems(p, std::data(rows), std::size(rows), at); });
         EXPECT_TRUE(problems.empty()) << what << ":\n" << joined(problems);
     }
 

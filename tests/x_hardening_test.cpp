@@ -3,15 +3,15 @@
 // cannot be written, readers that go away, a display that never answers or
 // goes away, names planted where Print Screen writes, a full disk.
 #include <fcntl.h>
-#include <sys/ioctl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -53,8 +53,8 @@ protected:
                 problems.push_back(std::string(row.what) + ": outside the window");
             } else if (p.at(row.x, row.y) != want) {
                 std::ostringstream m;
-                m << "(" << row.x << ", " << row.y << ") " << row.what << ": stored " << std::hex
-                  << p.at(row.x, row.y) << ", expected " << want << " for colour " << std::dec << row.colour;
+                m << "(" << row.x << ", " << row.y << ") " << row.what << ": stored " << std::hex << p.at(row.x, row.y)
+                  << ", expected " << want << " for colour " << std::dec << row.colour;
                 problems.push_back(m.str());
             }
         }
@@ -196,8 +196,10 @@ TEST_F(XQuit, BadWindowSettingsGiveTheirMessageAndTheWindowRuns) {
         key("alt+F4");
         EXPECT_EQ(program->wait_exit(kGuard), 0);
         const std::string err = program->errors();
-        if (c.err_start.empty()) EXPECT_EQ(err, "");
-        else EXPECT_EQ(err.substr(0, c.err_start.size()), c.err_start) << err.substr(0, 300);
+        if (c.err_start.empty())
+            EXPECT_EQ(err, "");
+        else
+            EXPECT_EQ(err.substr(0, c.err_start.size()), c.err_start) << err.substr(0, 300);
         EXPECT_LT(err.size(), 400u);
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.err_start.empty() ? 0 : 1) << err.substr(0, 300);
     }

@@ -47,7 +47,8 @@ protected:
         std::istringstream lines(info);
         std::string line;
         const auto value = [&](const char* key, int& out) {
-            if (const auto at = line.find(key); at != std::string::npos) out = std::atoi(line.c_str() + at + std::strlen(key));
+            if (const auto at = line.find(key); at != std::string::npos)
+                out = std::atoi(line.c_str() + at + std::strlen(key));
         };
         while (std::getline(lines, line)) {
             value("Absolute upper-left X:", b.x);
@@ -74,7 +75,8 @@ protected:
         at = {(w - 640 * scale) / 2, (h - 480 * scale) / 2, scale};
         const auto problems = program->await([&](const Picture& p) {
             if (p.width != w || p.height != h)
-                return std::vector<std::string>{"picture is " + std::to_string(p.width) + " x " + std::to_string(p.height)};
+                return std::vector<std::string>{"picture is " + std::to_string(p.width) + " x " +
+                                                std::to_string(p.height)};
             std::vector<std::string> found = table_problems(p, kNormalPixels, at);
             const int right = at.left + 640 * scale, bottom = at.top + 480 * scale;
             const struct {
@@ -241,9 +243,7 @@ TEST_F(XOpenbox, WindowIsNeverSmallerThanTheScreen) {
 TEST_F(XOpenbox, ArrowShowsWhenThePointerRestsOverTheOpeningWindow) {
     // The window opens at scale 2 centred on the 1600 x 1200 screen, so
     // about (160..1440, 140..1100).
-    const struct {
-        int x, y;
-    } resting[] = {{800, 600}, {400, 300}, {1300, 1000}};
+    const struct { int x, y; } resting[] = {{800, 600}, {400, 300}, {1300, 1000}};
     for (const auto& r : resting) {
         const std::string what = "pointer resting at (" + std::to_string(r.x) + ", " + std::to_string(r.y) + ")";
         x.must({"xdotool", "mousemove", std::to_string(r.x), std::to_string(r.y)});

@@ -1,13 +1,13 @@
 #include "tests/x_session.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,8 +51,7 @@ struct ChildFds {
 
 // fork + exec; the child's other descriptors are all close-on-exec (every
 // pipe here is made with O_CLOEXEC).
-pid_t spawn(const std::vector<std::string>& argv, const Env& env, const ChildFds& fds,
-            const fs::path& cwd = {}) {
+pid_t spawn(const std::vector<std::string>& argv, const Env& env, const ChildFds& fds, const fs::path& cwd = {}) {
     std::vector<std::string> vars = environment_with(env);
     std::vector<char*> envp, args;
     for (std::string& v : vars) envp.push_back(v.data());
@@ -338,7 +337,8 @@ ToolRun XServer::tool(const std::vector<std::string>& argv, const std::string& s
     pid_t pid = spawn(argv, {{"DISPLAY", display_}}, child);
     close(out[1]);
     close(in[0]);
-    if (!stdin_text.empty() && write(in[1], stdin_text.data(), stdin_text.size()) != static_cast<ssize_t>(stdin_text.size()))
+    if (!stdin_text.empty() &&
+        write(in[1], stdin_text.data(), stdin_text.size()) != static_cast<ssize_t>(stdin_text.size()))
         ADD_FAILURE() << argv[0] << " did not take its input";
     close(in[1]);
     const auto give_up = Clock::now() + 30s;
@@ -404,9 +404,8 @@ bool XProgram::launch(const Env& env, const std::vector<std::string>& args) {
     if (mkdtemp(pattern) == nullptr) return false;
     dir_ = pattern;
     // Only this server: no Wayland session or script can take the run over.
-    Env all = {{"DISPLAY", x_.display()}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"},
-               {"VOVOREV_SCRIPT", ""},    {"VOVOREV_TRACE", ""},   {"VOVOREV_BUSY_POLL", ""},
-               {"VOVOREV_SCALE", ""}};
+    Env all = {{"DISPLAY", x_.display()}, {"WAYLAND_DISPLAY", ""},   {"SDL_VIDEODRIVER", "x11"}, {"VOVOREV_SCRIPT", ""},
+               {"VOVOREV_TRACE", ""},     {"VOVOREV_BUSY_POLL", ""}, {"VOVOREV_SCALE", ""}};
     std::vector<std::string> argv = {VOVOREV_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     pid_ = spawn_program(dir_, argv, all, env, stderr_reader_gone);
@@ -423,8 +422,10 @@ bool XProgram::await_window(std::string& why) {
         }
         if (Clock::now() > give_up) return why = "no window showed; the program wrote: " + errors(), false;
         const ToolRun r = x_.tool({"xdotool", "search", "--onlyvisible", "--name", kWindowTitle});
-        if (r.status == 0 && !r.out.empty()) window_ = r.out.substr(0, r.out.find('\n'));
-        else std::this_thread::sleep_for(20ms);
+        if (r.status == 0 && !r.out.empty())
+            window_ = r.out.substr(0, r.out.find('\n'));
+        else
+            std::this_thread::sleep_for(20ms);
     }
     // No window manager hands out the keyboard: give it to the window.
     x_.must({"xdotool", "windowfocus", window_});
@@ -475,8 +476,8 @@ std::vector<std::string> await_picture(const std::function<Picture()>& take,
         if (Clock::now() > give_up) {
             static int kept = 0;
             if (const char* dir = std::getenv("VOVOREV_X_PICTURES"); dir != nullptr && *dir != '\0') {
-                const fs::path file =
-                    fs::path(dir) / (std::string(kept_as) + "-" + std::to_string(getpid()) + "-" + std::to_string(++kept) + ".ppm");
+                const fs::path file = fs::path(dir) / (std::string(kept_as) + "-" + std::to_string(getpid()) + "-" +
+                                                       std::to_string(++kept) + ".ppm");
                 if (p.write_ppm(file)) found.push_back("picture kept as " + file.string());
             }
             return found;
@@ -669,17 +670,22 @@ bool Weston::start(int width, int height, std::string& why, int scale, bool gl) 
     width_ = width;
     height_ = height;
     socket_ = "vovorev-test";
-    const int log = open((fs::path(runtime_dir_) / "weston.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int log =
+        open((fs::path(runtime_dir_) / "weston.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ChildFds child;
     child.out = log;
     child.err = log;
     // The pixman renderer needs no OpenGL; no weston.ini of the user's.
-    std::vector<std::string> argv = {"weston", "--backend=x11-backend.so", "--no-config", "--idle-time=0",
-                                     "--socket=" + socket_, "--width=" + std::to_string(width),
-                                     "--height=" + std::to_string(height), "--scale=" + std::to_string(scale)};
+    std::vector<std::string> argv = {"weston",
+                                     "--backend=x11-backend.so",
+                                     "--no-config",
+                                     "--idle-time=0",
+                                     "--socket=" + socket_,
+                                     "--width=" + std::to_string(width),
+                                     "--height=" + std::to_string(height),
+                                     "--scale=" + std::to_string(scale)};
     if (!gl) argv.push_back("--use-pixman");
-    pid_ = spawn(argv,
-                 {{"DISPLAY", x_.display()}, {"XDG_RUNTIME_DIR", runtime_dir_}, {"WAYLAND_DISPLAY", ""}}, child);
+    pid_ = spawn(argv, {{"DISPLAY", x_.display()}, {"XDG_RUNTIME_DIR", runtime_dir_}, {"WAYLAND_DISPLAY", ""}}, child);
     close(log);
     const auto give_up = Clock::now() + 2 * kGuard;
     const fs::path socket_path = fs::path(runtime_dir_) / socket_;
@@ -719,7 +725,8 @@ bool find_screen(const Picture& p, const PixelCheck* rows, std::size_t n, Screen
             // Thousands of places a picture: stop at the first wrong row, no words.
             const ScreenInWindow here{left, top, scale};
             int wx = 0, wy = 0;
-            if (std::any_of(rows, rows + n, [&](const PixelCheck& row) { return first_wrong_pixel(p, row, here, wx, wy); }))
+            if (std::any_of(rows, rows + n,
+                            [&](const PixelCheck& row) { return first_wrong_pixel(p, row, here, wx, wy); }))
                 continue;
             if (++found > 1) return false;
             at = here;
@@ -812,7 +819,8 @@ void WaylandProgram::move_to(int x, int y) const {
     // at (0, 0) with the X pointer whatever it missed; the step from there
     // puts it where the X pointer goes.
     const int before = input_lines(dir_ / "trace");
-    x_.must({"xdotool", "mousemove", "--sync", std::to_string(weston_.width() - 1), std::to_string(weston_.height() - 1)});
+    x_.must(
+        {"xdotool", "mousemove", "--sync", std::to_string(weston_.width() - 1), std::to_string(weston_.height() - 1)});
     x_.must({"xdotool", "mousemove", "--sync", "0", "0"});
     x_.must({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
     // weston hands the pointer to the surface under it only at its next

@@ -95,7 +95,6 @@ protected:
                 << how << ": the program ended only after the notice";
         }
     }
-
 };
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/window_pixel_tables.h"
 #include "platform/present/scaling.h"
+#include "tests/window_pixel_tables.h"
 #include "tests/x_fixture.h"
 
 using namespace xsession;
@@ -43,8 +43,9 @@ TEST_F(XWindow, BadScaleValuesWarnOnceAndTakeTheDefault) {
         key("alt+F4");
         EXPECT_EQ(program->wait_exit(kGuard), 0) << value;
         const std::string err = program->errors();
-        const std::regex one_warning("vovorev: VOVOREV_SCALE=\"" + std::regex_replace(value, std::regex("[^a-z0-9]"), "\\$&") +
-                                     "\" [^\n]*using " + std::to_string(kDefaultScale) + "[^\n]*\n");
+        const std::regex one_warning("vovorev: VOVOREV_SCALE=\"" +
+                                     std::regex_replace(value, std::regex("[^a-z0-9]"), "\\$&") + "\" [^\n]*using " +
+                                     std::to_string(kDefaultScale) + "[^\n]*\n");
         EXPECT_TRUE(std::regex_match(err, one_warning)) << "VOVOREV_SCALE=" << value << ": '" << err << "'";
     }
     // Without the setting, the default and no word about it.
@@ -67,13 +68,15 @@ TEST_F(XWindow, ScaleLargerThanTheDesktopTakesTheLargestThatFits) {
         int scale;
         std::string warning;
     };
-    const std::string too_large = "vovorev: scale %d does not fit the desktop (1600 x 1200 usable); using 2, the "
-                                  "largest that fits\n";
+    const std::string too_large =
+        "vovorev: scale %d does not fit the desktop (1600 x 1200 usable); using 2, the "
+        "largest that fits\n";
     const auto warning = [&](int scale) {
         char text[160];
         std::snprintf(text, sizeof text, too_large.c_str(), scale);
         return std::string(text);
     };
+    // clang-format off
     const Case cases[] = {
         {{{"VOVOREV_SCALE", "3"}}, {}, 2, warning(3)},
         {{{"VOVOREV_SCALE", "16"}}, {}, 2, warning(16)},
@@ -82,6 +85,7 @@ TEST_F(XWindow, ScaleLargerThanTheDesktopTakesTheLargestThatFits) {
         {{{"VOVOREV_SCALE", "abc"}}, {"--scale", "1"}, 1, ""},
         {{{"VOVOREV_SCALE", "1"}}, {"--scale=7"}, 2, warning(7)},
     };
+    // clang-format on
     for (const Case& c : cases) {
         start_program(0, c.env, c.args);
         if (HasFatalFailure()) return;
@@ -115,10 +119,10 @@ TEST_F(XWindow, ResizedWindowKeepsTheScreenWholeAndCentred) {
         ScreenInWindow picture;
     };
     const Size sizes[] = {
-        {1000, 700, {180, 110, 1}},   // bars all round
-        {1300, 1000, {10, 20, 2}},    // scale 2 with narrow bars
-        {700, 1000, {30, 260, 1}},    // tall: wide bars above and below
-        {1280, 960, {0, 0, 2}},       // exactly scale 2: no bars
+        {1000, 700, {180, 110, 1}},  // bars all round
+        {1300, 1000, {10, 20, 2}},   // scale 2 with narrow bars
+        {700, 1000, {30, 260, 1}},   // tall: wide bars above and below
+        {1280, 960, {0, 0, 2}},      // exactly scale 2: no bars
     };
     // Pictures of a window show only what lies on the desktop: room for
     // the largest size.
@@ -134,13 +138,14 @@ TEST_F(XWindow, ResizedWindowKeepsTheScreenWholeAndCentred) {
         const auto problems = program->await([&](const Picture& p) {
             std::vector<std::string> found;
             if (p.width != s.w || p.height != s.h)
-                return std::vector<std::string>{"window is " + std::to_string(p.width) + " x " + std::to_string(p.height)};
+                return std::vector<std::string>{"window is " + std::to_string(p.width) + " x " +
+                                                std::to_string(p.height)};
             found = table_problems(p, kMaximisedPixels, at);
             // The bars: black next to the picture's grey right and bottom edges.
             const struct {
                 int x, y;
-            } bars[] = {{right, at.window_y(300)}, {at.window_x(320), bottom}, {right, bottom}, {0, 0},
-                        {s.w - 1, s.h - 1}};
+            } bars[] = {
+                {right, at.window_y(300)}, {at.window_x(320), bottom}, {right, bottom}, {0, 0}, {s.w - 1, s.h - 1}};
             for (const auto& b : bars)
                 if (b.x < s.w && b.y < s.h && (b.x >= right || b.y >= bottom || b.x < at.left || b.y < at.top) &&
                     p.at(b.x, b.y) != palette_rgb(testing_program::black))
@@ -234,11 +239,9 @@ TEST_F(XWindow, PrintScreenSavesTheScreenAsSnapDoes) {
     start_program(1);
     if (HasFatalFailure()) return;
     const fs::path script = program->folder() / "menu.script";
-    {
-        std::ofstream(script) << "key alt+f1\nclick 600 400\nsnap reference.png\nkey esc\nkey alt+f4\n";
-    }
-    const ToolRun headless = x.tool({"sh", "-c", "cd \"$1\" && \"$2\" --script menu.script", "sh",
-                                     program->folder().string(), VOVOREV_BINARY});
+    { std::ofstream(script) << "key alt+f1\nclick 600 400\nsnap reference.png\nkey esc\nkey alt+f4\n"; }
+    const ToolRun headless = x.tool(
+        {"sh", "-c", "cd \"$1\" && \"$2\" --script menu.script", "sh", program->folder().string(), VOVOREV_BINARY});
     ASSERT_EQ(headless.status, 0);
 
     // The same screen in the window: the open menu, the arrow over it.

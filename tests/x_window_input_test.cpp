@@ -159,8 +159,8 @@ TEST_P(XWindowInput, PointerLandsOnTheScreenPixelUnderIt) {
             program->move_to_window_pixel(at.window_x(s.x) + sub, at.window_y(s.y) + sub);
             std::vector<PixelCheck> rows = arrow_tip_on_white(s.x, s.y);
             if (was.x != s.x || was.y != s.y) rows.push_back({was.x, was.y, white, "where the arrow was"});
-            expect_screen(rows, "arrow at (" + std::to_string(s.x) + ", " + std::to_string(s.y) +
-                                    "), window pixel +" + std::to_string(sub));
+            expect_screen(rows, "arrow at (" + std::to_string(s.x) + ", " + std::to_string(s.y) + "), window pixel +" +
+                                    std::to_string(sub));
             was = s;
         }
     expect_screen(kNormalPixels, "the normal state after the moves");

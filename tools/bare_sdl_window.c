@@ -60,8 +60,10 @@ int main(int argc, char** argv) {
        the program, the renderer's is the only one. */
     if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const int width = full ? SDL_atoi(argv[2]) : 640, height = full ? SDL_atoi(argv[3]) : 480;
-    const Uint32 flags = full && argc >= 5 && SDL_strcmp(argv[4], "fullscreen") == 0 ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    SDL_Window* w = SDL_CreateWindow("bare SDL window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    const Uint32 flags =
+        full && argc >= 5 && SDL_strcmp(argv[4], "fullscreen") == 0 ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    SDL_Window* w =
+        SDL_CreateWindow("bare SDL window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (w == NULL) return 1;
     if (full) {
         full_repaints(w);

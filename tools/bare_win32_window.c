@@ -6,9 +6,8 @@
    is held shows a 20 x 17 rectangle at (467, 117), where the program's
    maximise button sits, pushed in (black), repainting just that rectangle.
    Closing the window ends it. */
-#include <windows.h>
-
 #include <string.h>
+#include <windows.h>
 
 enum { kWidth = 640, kHeight = 480 };
 static unsigned int pixels[kWidth * kHeight];

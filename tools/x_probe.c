@@ -59,8 +59,10 @@ static int settle_white(Display* d, Window root, int x, int y) {
     const double give_up = white_since + 10000;
     for (;;) {
         const double t = now_ms();
-        if (pixel_at(d, root, x, y) != 0xFFFFFF) white_since = t;
-        else if (t - white_since >= 100) return 1;
+        if (pixel_at(d, root, x, y) != 0xFFFFFF)
+            white_since = t;
+        else if (t - white_since >= 100)
+            return 1;
         if (t > give_up) {
             fprintf(stderr, "x_probe: pixel %d, %d never showed white\n", x, y);
             return 0;

@@ -15,10 +15,12 @@ struct MenuBarLabel {
     std::int16_t dx;
     std::int16_t mark_dy;
 };
+// clang-format off
 constexpr MenuBarLabel kMenuBar[] = {
     {"File", 5, 38},      {"Edit", 55, 38},    {"View", 105, 38}, {"Go", 155, 38},
     {"Favorites", 190, 38}, {"Window", 280, 39}, {"Help", 350, 38},
 };
+// clang-format on
 
 // The caption in white, then the labels in black, then their marks. The
 // caption stands one pixel right of and above the black word when maximised.
@@ -34,8 +36,8 @@ void caption_and_menu_bar(std::int16_t caption_dx, std::int16_t caption_dy) {
 // The first steps of every state routine: the state's rectangle and flags,
 // the pointer hidden (the glyph painters show it again at their end) and a
 // black screen.
-void enter_state(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
-                 std::int16_t hidden, std::int16_t maximised, std::int16_t normal) {
+void enter_state(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom, std::int16_t hidden,
+                 std::int16_t maximised, std::int16_t normal) {
     maxx = right;
     maxy = bottom;
     minx = left;

@@ -8,9 +8,9 @@
 
 #include "platform/devices/bios_keyboard.h"
 #include "platform/devices/input.h"
+#include "platform/devices/mouse_driver.h"
 #include "platform/graphics.h"
 #include "platform/seam/host.h"
-#include "platform/devices/mouse_driver.h"
 #include "platform/system/system.h"
 
 namespace {
@@ -36,8 +36,7 @@ void mouse_interrupt(WORDREGS& r) {
     if (asks_for_input(function)) input_request();
     platform::mouse().interrupt(r.ax, r.bx, r.cx, r.dx);
     if (function == 0)
-        if (Host* host = platform::current_host())
-            host->pointer_reset(platform::mouse().x(), platform::mouse().y());
+        if (Host* host = platform::current_host()) host->pointer_reset(platform::mouse().x(), platform::mouse().y());
 }
 
 // Service 0: waits until a keystroke is in the buffer. Without a host
@@ -72,8 +71,7 @@ void keyboard_interrupt(WORDREGS& r) {
             }
             break;
         }
-        default:
-            break;  // other services leave the registers as passed
+        default: break;  // other services leave the registers as passed
     }
 }
 

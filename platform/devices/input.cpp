@@ -13,8 +13,7 @@ constinit Listener* g_listener = nullptr;
 
 bool take(const Event& e) {
     switch (e.kind) {
-        case Kind::key:
-            return type_key(e.key, e.mods);
+        case Kind::key: return type_key(e.key, e.mods);
         case Kind::scan_code:
             keyboard().push({e.scan, 0});  // a full buffer drops it, as the BIOS does
             return true;

@@ -41,6 +41,7 @@ constexpr KeyRow letter(int i) {
 constexpr KeyRow function_row(int n) { return {k(58 + n, 0), k(83 + n, 0), k(93 + n, 0), k(103 + n, 0)}; }
 
 // One row per Key, in the enum's order.
+// clang-format off
 constexpr KeyRow kFixedRows[] = {
     //  plain         shift         ctrl          alt
     {k(1, 27),     k(1, 27),     k(1, 27),     k(1, 0)},      // esc
@@ -63,12 +64,14 @@ constexpr KeyRow kFixedRows[] = {
     {k(10, '9'),   k(10, '('),   kNothing,     k(128, 0)},
     {k(11, '0'),   k(11, ')'),   kNothing,     k(129, 0)},
 };
+// clang-format on
 constexpr KeyRow kF11 = {k(133, 0), k(135, 0), k(137, 0), k(139, 0)};
 constexpr KeyRow kF12 = {k(134, 0), k(136, 0), k(138, 0), k(140, 0)};
 
 // The punctuation keys, in the enum's order after F12: the character
 // without and with Shift; only some give a control code with Ctrl, and
 // only - and = a keystroke with Alt.
+// clang-format off
 constexpr KeyRow kPunctuationRows[] = {
     //  plain         shift         ctrl          alt
     {k(41, '`'),   k(41, '~'),   kNothing,     kNothing},     // grave
@@ -83,6 +86,7 @@ constexpr KeyRow kPunctuationRows[] = {
     {k(52, '.'),   k(52, '>'),   kNothing,     kNothing},     // period
     {k(53, '/'),   k(53, '?'),   kNothing,     kNothing},     // slash
 };
+// clang-format on
 static_assert(std::size(kPunctuationRows) == static_cast<std::size_t>(kKeyCount) - static_cast<int>(Key::grave),
               "one row per punctuation key");
 

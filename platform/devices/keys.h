@@ -10,6 +10,7 @@
 
 namespace platform {
 
+// clang-format off
 enum class Key : std::uint8_t {
     esc, enter, space, tab, backspace, up, down, left, right,
     // digits in the order of the top row, 1 first and 0 last
@@ -20,6 +21,7 @@ enum class Key : std::uint8_t {
     // the punctuation keys of a US keyboard, left to right, top row first
     grave, minus, equals, left_bracket, right_bracket, backslash, semicolon, apostrophe, comma, period, slash,
 };
+// clang-format on
 constexpr int kKeyCount = static_cast<int>(Key::slash) + 1;
 
 // 'a'..'z' (either case) and '0'..'9'; false for anything else.

@@ -58,11 +58,13 @@ void MouseDriver::hide() {
 }
 
 MouseDriver::Counted MouseDriver::take_presses(int button) {
-    return valid_button(button) ? take(presses_[button]) : Counted{0, static_cast<std::int16_t>(x_), static_cast<std::int16_t>(y_)};
+    return valid_button(button) ? take(presses_[button])
+                                : Counted{0, static_cast<std::int16_t>(x_), static_cast<std::int16_t>(y_)};
 }
 
 MouseDriver::Counted MouseDriver::take_releases(int button) {
-    return valid_button(button) ? take(releases_[button]) : Counted{0, static_cast<std::int16_t>(x_), static_cast<std::int16_t>(y_)};
+    return valid_button(button) ? take(releases_[button])
+                                : Counted{0, static_cast<std::int16_t>(x_), static_cast<std::int16_t>(y_)};
 }
 
 void MouseDriver::interrupt(std::uint16_t& ax, std::uint16_t& bx, std::uint16_t& cx, std::uint16_t& dx) {
@@ -72,12 +74,8 @@ void MouseDriver::interrupt(std::uint16_t& ax, std::uint16_t& bx, std::uint16_t&
             ax = kDriverPresent;
             bx = kButtons;
             break;
-        case 1:
-            show();
-            break;
-        case 2:
-            hide();
-            break;
+        case 1: show(); break;
+        case 2: hide(); break;
         case 3:
             bx = buttons_;
             cx = static_cast<std::uint16_t>(x_);
@@ -95,8 +93,7 @@ void MouseDriver::interrupt(std::uint16_t& ax, std::uint16_t& bx, std::uint16_t&
             dx = static_cast<std::uint16_t>(c.y);
             break;
         }
-        default:
-            break;  // functions this driver does not have leave the registers alone
+        default: break;  // functions this driver does not have leave the registers alone
     }
 }
 

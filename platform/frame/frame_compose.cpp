@@ -6,8 +6,8 @@
 #include <array>
 #include <cstring>
 
-#include "platform/screen/framebuffer.h"
 #include "platform/devices/mouse_driver.h"
+#include "platform/screen/framebuffer.h"
 
 namespace platform {
 
@@ -15,6 +15,7 @@ namespace {
 
 // The arrow, hot spot at its top-left pixel: 'X' black outline, 'o' white
 // fill, ' ' lets the screen show through.
+// clang-format off
 constexpr const char* kArrow[kArrowHeight] = {
     "X          ",
     "XX         ",
@@ -36,6 +37,7 @@ constexpr const char* kArrow[kArrowHeight] = {
     "      XooX ",
     "       XX  ",
 };
+// clang-format on
 
 constexpr std::uint8_t kOutline = 0;  // black
 constexpr std::uint8_t kFill = 15;    // white
@@ -52,8 +54,10 @@ const std::uint8_t* composed_row(int y, bool arrow, std::uint8_t (&line)[kScreen
         const int x = m.x() + c;
         if (x < 0 || x >= kScreenWidth) continue;
         const char cell = kArrow[arrow_row][c];
-        if (cell == 'X') line[x] = kOutline;
-        else if (cell == 'o') line[x] = kFill;
+        if (cell == 'X')
+            line[x] = kOutline;
+        else if (cell == 'o')
+            line[x] = kFill;
     }
     return line;
 }
@@ -119,7 +123,8 @@ void convert_scaled(const std::uint8_t* in, int count, std::uint32_t* out, std::
 
 void convert_any_scale(const std::uint8_t* in, int count, std::uint32_t* out, int scale, std::uint32_t or_bits) {
     const PairTable& pairs = pair_table();
-    for (int i = 0; i < count; ++i, out += scale) std::fill_n(out, scale, pairs[colour_index(in[i])].words[0] | or_bits);
+    for (int i = 0; i < count; ++i, out += scale)
+        std::fill_n(out, scale, pairs[colour_index(in[i])].words[0] | or_bits);
 }
 
 }  // namespace

@@ -16,9 +16,7 @@ int first_window_pixel(int s, int size, int screen) {
     return static_cast<int>((static_cast<long long>(s) * size + screen - 1) / screen);
 }
 
-int screen_pixel(int d, int size, int screen) {
-    return static_cast<int>(static_cast<long long>(d) * screen / size);
-}
+int screen_pixel(int d, int size, int screen) { return static_cast<int>(static_cast<long long>(d) * screen / size); }
 
 int middle_window_pixel(int s, int size, int screen) {
     const int begin = first_window_pixel(s, size, screen);
@@ -37,8 +35,7 @@ ScreenPlacement ScreenPlacement::fit(int window_w, int window_h) {
     if (scale >= 1) {
         p.w = kScreenWidth * scale;
         p.h = kScreenHeight * scale;
-    } else if (static_cast<long long>(window_w) * kScreenHeight <=
-               static_cast<long long>(window_h) * kScreenWidth) {
+    } else if (static_cast<long long>(window_w) * kScreenHeight <= static_cast<long long>(window_h) * kScreenWidth) {
         p.w = window_w;
         p.h = std::max(1, window_w * kScreenHeight / kScreenWidth);
     } else {
@@ -65,8 +62,8 @@ PixelBox ScreenPlacement::window_box(const PixelBox& b) const {
             x + first_window_pixel(b.right, w, kScreenWidth), y + first_window_pixel(b.bottom, h, kScreenHeight)};
 }
 
-PixelBox scale_nearest(const std::uint32_t* src, std::uint32_t* dst, int dst_pitch,
-                       const ScreenPlacement& p, const PixelBox& screen_box, std::uint32_t or_bits) {
+PixelBox scale_nearest(const std::uint32_t* src, std::uint32_t* dst, int dst_pitch, const ScreenPlacement& p,
+                       const PixelBox& screen_box, std::uint32_t or_bits) {
     PixelBox clipped{std::max(screen_box.left, 0), std::max(screen_box.top, 0),
                      std::min(screen_box.right, kScreenWidth), std::min(screen_box.bottom, kScreenHeight)};
     if (clipped.empty()) return {};

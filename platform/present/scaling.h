@@ -13,7 +13,6 @@ namespace platform {
 // The largest scale a VOVOREV_SCALE value may ask for.
 constexpr int kMaxWindowScale = 16;
 
-
 // The screen's picture inside a window of window_w x window_h pixels: the
 // largest whole scale that fits, centred with black bars around; a window
 // smaller than one screen gets the largest aspect-true picture that fits.
@@ -42,9 +41,8 @@ struct ScreenPlacement {
 // `dst` (a window's pixels, `dst_pitch` words a row), nearest neighbour, at
 // `placement`; every word written gets `or_bits` added (an alpha channel).
 // Returns the window pixels written.
-PixelBox scale_nearest(const std::uint32_t* src, std::uint32_t* dst, int dst_pitch,
-                       const ScreenPlacement& placement, const PixelBox& screen_box,
-                       std::uint32_t or_bits = 0);
+PixelBox scale_nearest(const std::uint32_t* src, std::uint32_t* dst, int dst_pitch, const ScreenPlacement& placement,
+                       const PixelBox& screen_box, std::uint32_t or_bits = 0);
 
 // The largest whole scale at which a 640 x 480 window fits the area; at least 1.
 int largest_scale_fitting(int area_w, int area_h);

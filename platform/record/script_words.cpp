@@ -14,11 +14,13 @@ struct KeyName {
     std::string_view name;
     Key key;
 };
+// clang-format off
 constexpr KeyName kKeyNames[] = {
     {"esc", Key::esc},   {"enter", Key::enter},         {"space", Key::space},
     {"tab", Key::tab},   {"backspace", Key::backspace}, {"up", Key::up},
     {"down", Key::down}, {"left", Key::left},           {"right", Key::right},
 };
+// clang-format on
 constexpr int kFunctionKeys = 12;
 
 bool all_digits(std::string_view word) {

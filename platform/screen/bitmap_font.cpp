@@ -22,6 +22,7 @@ struct GlyphPicture {
     const char* rows[kBitmapCell];
 };
 
+// clang-format off
 constexpr GlyphPicture kPictures[] = {
     {' ', {
       "........",
@@ -879,6 +880,7 @@ constexpr GlyphPicture kPictures[] = {
       "........",
       "........"}},
 };
+// clang-format on
 
 constexpr int kFirst = 32;
 constexpr int kCount = 95;  // 32..126
@@ -896,8 +898,10 @@ constexpr GlyphTable build_table() {
             const char* row = kPictures[g].rows[r];
             std::uint8_t bits = 0;
             for (int c = 0; c < kBitmapCell; ++c) {
-                if (row[c] == '#') bits |= std::uint8_t(0x80 >> c);
-                else if (row[c] != '.') throw "glyph row must be eight '.' or '#'";
+                if (row[c] == '#')
+                    bits |= std::uint8_t(0x80 >> c);
+                else if (row[c] != '.')
+                    throw "glyph row must be eight '.' or '#'";
             }
             if (row[kBitmapCell] != '\0') throw "glyph row longer than eight";
             table[g][r] = bits;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
+#include "platform/screen/framebuffer.h"
 #include "platform/screen/graphics_state.h"
 
 namespace platform {
@@ -27,8 +27,8 @@ namespace {
 // fits 64 bits: the distances are below 2^32, the first step visited below
 // 2^31 (it is where a start at INT_MIN reaches 0), so i * rise < 2^63.
 template <typename Plot>
-void walk(std::int64_t major, std::int64_t minor, std::int64_t length, std::int64_t rise,
-          int step, std::int64_t major_limit, Plot plot) {
+void walk(std::int64_t major, std::int64_t minor, std::int64_t length, std::int64_t rise, int step,
+          std::int64_t major_limit, Plot plot) {
     const std::int64_t first = std::max<std::int64_t>(0, -major);
     const std::int64_t last = std::min<std::int64_t>(length, major_limit - 1 - major);
     if (first > last) return;
@@ -53,9 +53,7 @@ void walk(std::int64_t major, std::int64_t minor, std::int64_t length, std::int6
     }
 }
 
-bool on_screen(std::int64_t x, std::int64_t y) {
-    return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
-}
+bool on_screen(std::int64_t x, std::int64_t y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
 
 }  // namespace
 
@@ -79,8 +77,8 @@ void draw_line(Framebuffer::Plotter& pixels, int x1, int y1, int x2, int y2, std
             std::swap(y1, y2);
         }
         const std::int64_t rise = std::int64_t(y2) - y1;
-        walk(x1, y1, std::int64_t(x2) - x1, rise < 0 ? -rise : rise, rise < 0 ? -1 : 1,
-             kScreenWidth, [&](std::int64_t x, std::int64_t y) {
+        walk(x1, y1, std::int64_t(x2) - x1, rise < 0 ? -rise : rise, rise < 0 ? -1 : 1, kScreenWidth,
+             [&](std::int64_t x, std::int64_t y) {
                  if (on_screen(x, y)) pixels.plot(int(x), int(y), colour);
              });
     } else {
@@ -89,8 +87,8 @@ void draw_line(Framebuffer::Plotter& pixels, int x1, int y1, int x2, int y2, std
             std::swap(y1, y2);
         }
         const std::int64_t rise = std::int64_t(x2) - x1;
-        walk(y1, x1, std::int64_t(y2) - y1, rise < 0 ? -rise : rise, rise < 0 ? -1 : 1,
-             kScreenHeight, [&](std::int64_t y, std::int64_t x) {
+        walk(y1, x1, std::int64_t(y2) - y1, rise < 0 ? -rise : rise, rise < 0 ? -1 : 1, kScreenHeight,
+             [&](std::int64_t y, std::int64_t x) {
                  if (on_screen(x, y)) pixels.plot(int(x), int(y), colour);
              });
     }
@@ -118,6 +116,4 @@ void bar(int left, int top, int right, int bottom) {
 
 void setcolor(int colour) { graphics_state().colour = platform::colour_index(colour); }
 
-void line(int x1, int y1, int x2, int y2) {
-    platform::draw_line(x1, y1, x2, y2, graphics_state().colour);
-}
+void line(int x1, int y1, int x2, int y2) { platform::draw_line(x1, y1, x2, y2, graphics_state().colour); }

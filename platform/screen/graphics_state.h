@@ -18,7 +18,7 @@ struct GraphicsState {
     int charsize = 0;               // 0: user size for the stroked font
     int mult_x = 1, div_x = 1;      // user size of the stroked font
     int mult_y = 1, div_y = 1;
-    std::int16_t last_result = 0;   // what graphresult() hands out next
+    std::int16_t last_result = 0;  // what graphresult() hands out next
 };
 
 GraphicsState& graphics_state();

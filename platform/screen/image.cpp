@@ -11,8 +11,8 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
+#include "platform/screen/framebuffer.h"
 
 namespace {
 
@@ -39,11 +39,11 @@ void write_u16(std::uint8_t* p, std::int64_t v) {
 // How putimage combines a saved pixel with the screen's. Any other op copies.
 std::uint8_t combine(int op, std::uint8_t screen, std::uint8_t saved) {
     switch (op) {
-        case 1: return screen ^ saved;          // XOR
-        case 2: return screen | saved;          // OR
-        case 3: return screen & saved;          // AND
-        case 4: return std::uint8_t(~saved);    // NOT: the inverted copy
-        default: return saved;                  // 0: copy
+        case 1: return screen ^ saved;        // XOR
+        case 2: return screen | saved;        // OR
+        case 3: return screen & saved;        // AND
+        case 4: return std::uint8_t(~saved);  // NOT: the inverted copy
+        default: return saved;                // 0: copy
     }
 }
 

@@ -29,7 +29,7 @@ namespace platform {
 namespace {
 
 constexpr const char* kFontFile = "rowmant.jhf";
-constexpr int kGlyphCount = 96;              // ASCII 32..127
+constexpr int kGlyphCount = 96;  // ASCII 32..127
 constexpr int kFirstCode = 32;
 constexpr std::size_t kMaxFileBytes = 1 << 20;  // the real file is about 10 KB
 // Coordinates are characters '!'..'~' less 'R'; a space is only valid as
@@ -120,8 +120,7 @@ bool parse_font(std::string_view text, Font& font) {
         if (next == lines.size()) return false;  // truncated
         const std::string& head = lines[next++];
         int number = 0, count = 0;
-        if (head.size() < 8 || !number_field(head, 0, 5, number) || !number_field(head, 5, 3, count))
-            return false;
+        if (head.size() < 8 || !number_field(head, 0, 5, number) || !number_field(head, 5, 3, count)) return false;
         if (count < 1) return false;  // not even the bounds
         // The three-digit field keeps this at most 1998 characters.
         const std::size_t wanted = 2 * static_cast<std::size_t>(count);
@@ -170,8 +169,10 @@ std::vector<std::string> candidates() {
     if (!exe.empty()) paths.push_back(in_folder(exe, kFontFile));
 #ifdef VOVOREV_DATA_FONT_DIR
     const std::string data = VOVOREV_DATA_FONT_DIR;
-    if (!data.empty() && data.front() == '/') paths.push_back(in_folder(data, kFontFile));
-    else if (!exe.empty()) paths.push_back(in_folder(in_folder(exe, data), kFontFile));
+    if (!data.empty() && data.front() == '/')
+        paths.push_back(in_folder(data, kFontFile));
+    else if (!exe.empty())
+        paths.push_back(in_folder(in_folder(exe, data), kFontFile));
 #endif
 #ifdef VOVOREV_SYSTEM_FONT_DIR
     paths.push_back(in_folder(VOVOREV_SYSTEM_FONT_DIR, kFontFile));
@@ -194,9 +195,7 @@ __int128 rounded_div_wide(__int128 num, __int128 den) {
     return num >= 0 ? (2 * num + den) / (2 * den) : -((-2 * num + den) / (2 * den));
 }
 
-int clamp_to_int(__int128 v) {
-    return static_cast<int>(std::clamp<__int128>(v, INT_MIN, INT_MAX));
-}
+int clamp_to_int(__int128 v) { return static_cast<int>(std::clamp<__int128>(v, INT_MIN, INT_MAX)); }
 
 }  // namespace
 
@@ -239,8 +238,8 @@ int stroked_coordinate(int origin, std::int64_t units, int mul, int div) {
     // text on a screen: a division a vertex in hardware, not in software.
     const std::int64_t den = std::int64_t(kScaleDen) * div;
     std::int64_t num = 0, twice = 0;
-    if (!__builtin_mul_overflow(units, std::int64_t(kScaleNum) * mul, &num) && !__builtin_mul_overflow(num, 2, &twice) &&
-        twice < INT64_MAX - den && twice > -(INT64_MAX - den)) {
+    if (!__builtin_mul_overflow(units, std::int64_t(kScaleNum) * mul, &num) &&
+        !__builtin_mul_overflow(num, 2, &twice) && twice < INT64_MAX - den && twice > -(INT64_MAX - den)) {
         const std::int64_t q = twice >= 0 ? (twice + den) / (2 * den) : -((-twice + den) / (2 * den));
         // |q| < 2^62, so the sum cannot overflow.
         return static_cast<int>(std::clamp<std::int64_t>(origin + q, INT_MIN, INT_MAX));

@@ -1,8 +1,8 @@
 // Text: the text style, the stroked font's user size, and outtextxy.
 #include <algorithm>
 
-#include "platform/screen/bitmap_font.h"
 #include "platform/graphics.h"
+#include "platform/screen/bitmap_font.h"
 #include "platform/screen/graphics_state.h"
 #include "platform/screen/stroked_font.h"
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/screen/framebuffer.h"
 #include "platform/graphics.h"
+#include "platform/screen/framebuffer.h"
 #include "platform/screen/graphics_state.h"
 #include "platform/screen/stroked_font.h"
 #include "platform/seam/host.h"
@@ -17,8 +17,8 @@ constexpr std::int16_t kVgaDriver = 9;
 constexpr std::int16_t kVgaHighMode = 2;
 
 struct ModeState {
-    std::string display_why;   // why the last start failed
-    std::string message;       // the text grapherrormsg hands out
+    std::string display_why;  // why the last start failed
+    std::string message;      // the text grapherrormsg hands out
 };
 
 ModeState& mode_state() {

@@ -26,6 +26,7 @@ struct Option {
 };
 
 // The options, in the order of the help.
+// clang-format off
 constexpr Option kOptions[] = {
     {"scale", "VOVOREV_SCALE", "N", "window scale, a whole number from 1 to 16",
      "the largest that fits the desktop"},
@@ -41,6 +42,7 @@ constexpr Option kOptions[] = {
     {"busy-poll", "VOVOREV_BUSY_POLL", nullptr, "never sleep between polls (the latency reference)",
      "sleep while idle"},
 };
+// clang-format on
 
 constexpr int kMaxScale = 16;
 
@@ -115,13 +117,17 @@ std::string take_long_option(int argc, const char* const* argv, int& i, CommandL
         if (name == o.name) option = &o;
     if (option == nullptr || option->value == nullptr) {
         if (has_value) return "option '--" + name + "' takes no argument";
-        if (option != nullptr) result.settings.emplace_back(option->variable, "1");
-        else (name == "help" ? help : version) = true;
+        if (option != nullptr)
+            result.settings.emplace_back(option->variable, "1");
+        else
+            (name == "help" ? help : version) = true;
         return {};
     }
     std::string value;
-    if (has_value) value = arg.substr(eq + 1);
-    else if (i + 1 < argc) value = argv[++i];
+    if (has_value)
+        value = arg.substr(eq + 1);
+    else if (i + 1 < argc)
+        value = argv[++i];
     if (value.empty()) return "option '--" + name + "' needs a value (" + option->value + ")";
     if (name == "scale" && !valid_scale(value))
         return "option '--scale' takes a whole number from 1 to " + std::to_string(kMaxScale) + ", not " +
@@ -152,8 +158,10 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
             return refuse("unexpected argument " + quoted(arg) + " (the program takes none)");
         }
     }
-    if (help) result.action = CommandLine::Action::help;
-    else if (version) result.action = CommandLine::Action::version;
+    if (help)
+        result.action = CommandLine::Action::help;
+    else if (version)
+        result.action = CommandLine::Action::version;
     return result;
 }
 
@@ -212,15 +220,12 @@ int print_or_say_why(const std::string& text, const char* what) {
 int take_command_line(int argc, const char* const* argv) {
     const CommandLine c = parse_command_line(argc, argv);
     switch (c.action) {
-        case CommandLine::Action::help:
-            return print_or_say_why(usage_text(), "the help");
-        case CommandLine::Action::version:
-            return print_or_say_why(version_text(), "the version");
+        case CommandLine::Action::help: return print_or_say_why(usage_text(), "the help");
+        case CommandLine::Action::version: return print_or_say_why(version_text(), "the version");
         case CommandLine::Action::refuse:
             std::fprintf(stderr, "vovorev: %s\n%s", c.problem.c_str(), usage_hint().c_str());
             return 2;
-        case CommandLine::Action::run:
-            break;
+        case CommandLine::Action::run: break;
     }
     for (const auto& [variable, value] : c.settings) set_from_command_line(variable, value);
     return -1;

@@ -83,8 +83,7 @@ Host* make_window_host() {
     if (entry == nullptr) {
         // The path is the executable's folder, which may hold any bytes.
         static UnavailableHost unavailable("the window module " + shown_text(*chosen, kShownPathBytes, true) +
-                                           " could not be loaded (" + shown_text(why, 2 * kShownPathBytes, true) +
-                                           ")");
+                                           " could not be loaded (" + shown_text(why, 2 * kShownPathBytes, true) + ")");
         return &unavailable;
     }
     return entry();

@@ -10,13 +10,13 @@
 #include <string>
 
 #include "platform/devices/bios_keyboard.h"
-#include "platform/screen/framebuffer.h"
-#include "platform/seam/host.h"
-#include "platform/seam/shown_text.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/hosts/headless/run_video.h"
 #include "platform/hosts/headless/script.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/seam/host.h"
 #include "platform/seam/run_settings.h"
+#include "platform/seam/shown_text.h"
 #include "platform/system/system.h"
 
 namespace platform {

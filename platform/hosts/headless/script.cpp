@@ -7,10 +7,10 @@
 #include <charconv>
 
 #include "platform/present/png_file.h"
-#include "platform/seam/shown_text.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/screen_hash.h"
 #include "platform/seam/host.h"
+#include "platform/seam/shown_text.h"
 
 namespace platform::script {
 
@@ -22,7 +22,6 @@ constexpr int kMaxColour = 15;
 // A mistake found on one line, or "" (the line number is added by the
 // caller).
 using Mistake = std::string;
-
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
@@ -201,7 +200,8 @@ void apply_input(const Command& c, int, Run&) { input::deliver(c.event); }
 void apply_snap(const Command& c, int line, Run& run) {
     if (!run.writes_files()) return;
     std::string why;
-    if (!write_screen_png(c.file, why)) run.fail(line, "cannot write " + shown_text(c.file, kShownPathBytes, true) + ": " + why);
+    if (!write_screen_png(c.file, why))
+        run.fail(line, "cannot write " + shown_text(c.file, kShownPathBytes, true) + ": " + why);
 }
 
 void apply_expect(const Command& c, int line, Run& run) {

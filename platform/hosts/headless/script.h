@@ -46,11 +46,11 @@ struct CommandKind {
 
 struct Command {
     const CommandKind* kind = nullptr;
-    input::Event event{};        // the input commands
-    std::int16_t x = 0, y = 0;   // expect
-    std::uint8_t colour = 0;     // expect
-    std::string file;            // snap
-    std::uint64_t number = 0;    // screen (the hash), wait (ms), after (places)
+    input::Event event{};       // the input commands
+    std::int16_t x = 0, y = 0;  // expect
+    std::uint8_t colour = 0;    // expect
+    std::string file;           // snap
+    std::uint64_t number = 0;   // screen (the hash), wait (ms), after (places)
 
     void apply(int line, Run& run) const { kind->apply(*this, line, run); }
 };
@@ -104,6 +104,5 @@ private:
     std::string error_;
     int error_line_ = 0;
 };
-
 
 }  // namespace platform::script

@@ -34,18 +34,18 @@
 #include "platform/devices/mouse_driver.h"
 #include "platform/frame/frame_changes.h"
 #include "platform/frame/frame_compose.h"
-#include "platform/present/png_file.h"
-#include "platform/seam/host.h"
-#include "platform/seam/shown_text.h"
-#include "platform/hosts/sdl/sdl_quit_signals.h"
 #include "platform/hosts/sdl/sdl_keys.h"
 #include "platform/hosts/sdl/sdl_present.h"
-#include "platform/present/program_icon.h"
-#include "platform/present/deferred_reset.h"
-#include "platform/present/present.h"
-#include "platform/present/scaling.h"
+#include "platform/hosts/sdl/sdl_quit_signals.h"
 #include "platform/hosts/sdl/sdl_settings.h"
+#include "platform/present/deferred_reset.h"
+#include "platform/present/png_file.h"
+#include "platform/present/present.h"
+#include "platform/present/program_icon.h"
+#include "platform/present/scaling.h"
 #include "platform/screen/framebuffer.h"
+#include "platform/seam/host.h"
+#include "platform/seam/shown_text.h"
 
 namespace platform {
 namespace {
@@ -53,22 +53,22 @@ namespace {
 constexpr const char* kWindowTitle = "Vovorev 1 - TALVERNIQUADORE";
 // Events are pumped at most this often while the program is busy.
 constexpr std::int64_t kPumpIntervalUs = 1000;
-constexpr int kWaylandWaitCapMs = 100;  // see WindowHost::open()
+constexpr int kWaylandWaitCapMs = 100;                     // see WindowHost::open()
 constexpr std::int64_t kDecorationRedrawDelayUs = 150000;  // see redraw_decoration()
 // While the program keeps drawing and polling, frames are presented at most
 // this often (well inside one display refresh).
 constexpr std::int64_t kPresentIntervalUs = 4000;
 
 std::int64_t monotonic_us() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
 // The icon the desktop shows for the window (task bar, switcher): the same
 // picture as the installed icons, from platform/present/program_icon.h.
 void set_window_icon(SDL_Window* window) {
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kWindowIconSize, kWindowIconSize, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormat(0, kWindowIconSize, kWindowIconSize, 32, SDL_PIXELFORMAT_ARGB8888);
     if (icon == nullptr) return;  // the window just keeps the desktop's default icon
     for (int y = 0; y < kWindowIconSize; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(icon->pixels) + y * icon->pitch);
@@ -132,8 +132,8 @@ bool init_sdl_without_compose_table() {
 // errors on to).
 void set_hints_before_sdl_starts() {
     SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");  // Alt+F4 is the program's key
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");           // ours: sdl_quit_signals.h
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");      // a demo has no reason to stop it
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");          // ours: sdl_quit_signals.h
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");     // a demo has no reason to stop it
     // Only drivers that show something to a user. Left alone, SDL falls back
     // to its off-screen driver when there is no display, and the program
     // would run in a window nobody can see. SDL_VIDEODRIVER still wins,
@@ -273,7 +273,7 @@ private:
     // format, which SDL converts from it.
     std::vector<std::uint32_t> composed_;
     ShownFrame shown_frame_;
-    bool set_up_ = false;  // finish_setup() done
+    bool set_up_ = false;                  // finish_setup() done
     DeferredPointerReset deferred_reset_;  // a pointer_reset() waits for the frame being drawn
     std::int64_t last_present_us_ = 0, last_pump_us_ = 0;
     bool can_warp_ = true;  // the display lets the program move the pointer
@@ -284,9 +284,9 @@ private:
     // full-screen key came), which began with the arrow at kept_x_, kept_y_.
     bool arrow_stays_ = false;
     int kept_x_ = 0, kept_y_ = 0;
-    bool toggled_ = false;  // the full-screen key came, its size change not yet
-    bool kept_over_window_ = false;  // the pointer was over the window as the change began
-    bool asked_for_scale_ = false;  // VOVOREV_SCALE or --scale given
+    bool toggled_ = false;                   // the full-screen key came, its size change not yet
+    bool kept_over_window_ = false;          // the pointer was over the window as the change began
+    bool asked_for_scale_ = false;           // VOVOREV_SCALE or --scale given
     std::int64_t decoration_redraw_us_ = 0;  // when redraw_decoration() is due again; 0: never
     // The longest idle sleep; 0 sleeps until an event comes.
     int wait_cap_ms_ = 0;
@@ -343,9 +343,9 @@ bool WindowHost::create_window(std::string& why) {
     const WindowFit fits = window_for_display(0, 0, is_wayland() ? kWaylandFrameHeight : 0, usable);
     const WindowFit fit = chosen_window(settings_, fits, usable.w, usable.h);
     asked_for_scale_ = !settings_.scale.empty();
-    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, fit.w, fit.h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                   (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    window_ = SDL_CreateWindow(
+        kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, fit.w, fit.h,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (window_ == nullptr) {
         why = std::string("the window could not be created (") + SDL_GetError() + ")";
         return false;
@@ -453,8 +453,8 @@ void WindowHost::close() {
 // a slow reader loses nothing.
 void WindowHost::open_trace() {
     if (settings_.trace_path.empty()) return;
-    const int fd = ::open(settings_.trace_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                          0666);
+    const int fd =
+        ::open(settings_.trace_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) return trace_failed(errno);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     trace_ = ::fdopen(fd, "w");
@@ -594,7 +594,7 @@ bool WindowHost::poll(bool waiting) {
     const int got = wait_cap_ms_ > 0 ? SDL_WaitEventTimeout(&e, wait_cap_ms_) : SDL_WaitEvent(&e);
     if (got == 0 && SDL_PollEvent(&e) == 0) return false;
     bool input = handle(e);
-    input |= pump(monotonic_us());  // and whatever came with it
+    input |= pump(monotonic_us());                // and whatever came with it
     if (shown_frame_.must_show_all()) present();  // exposed or resized
     return input;
 }
@@ -721,23 +721,16 @@ bool WindowHost::handle(const SDL_Event& e) {
             end_program(0);
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE:
-                    trace("quit");
-                    end_program(0);
+                case SDL_WINDOWEVENT_CLOSE: trace("quit"); end_program(0);
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     refit(e.window.data1, e.window.data2);
                     window_changing();
                     toggled_ = false;  // what the full-screen key asked for, if anything
                     break;
-                case SDL_WINDOWEVENT_MOVED:
-                    window_changing();
-                    break;
+                case SDL_WINDOWEVENT_MOVED: window_changing(); break;
                 case SDL_WINDOWEVENT_EXPOSED:
-                case SDL_WINDOWEVENT_RESTORED:
-                    shown_frame_.show_all_again();
-                    break;
-                default:
-                    break;
+                case SDL_WINDOWEVENT_RESTORED: shown_frame_.show_all_again(); break;
+                default: break;
             }
             return false;
         case SDL_MOUSEMOTION:
@@ -755,10 +748,8 @@ bool WindowHost::handle(const SDL_Event& e) {
             input::button(button, e.type == SDL_MOUSEBUTTONDOWN);
             return true;
         }
-        case SDL_KEYDOWN:
-            return key_down(e.key);
-        default:
-            return false;
+        case SDL_KEYDOWN: return key_down(e.key);
+        default: return false;
     }
 }
 

@@ -13,6 +13,7 @@ struct NamedKey {
     Key key;
 };
 
+// clang-format off
 constexpr NamedKey kNamedKeys[] = {
     {SDLK_ESCAPE, Key::esc},   {SDLK_RETURN, Key::enter}, {SDLK_KP_ENTER, Key::enter},
     {SDLK_RETURN2, Key::enter}, {SDLK_SPACE, Key::space},  {SDLK_TAB, Key::tab},
@@ -23,6 +24,7 @@ constexpr NamedKey kNamedKeys[] = {
     {SDLK_F5, Key::f5}, {SDLK_F6, Key::f6}, {SDLK_F7, Key::f7},   {SDLK_F8, Key::f8},
     {SDLK_F9, Key::f9}, {SDLK_F10, Key::f10}, {SDLK_F11, Key::f11}, {SDLK_F12, Key::f12},
 };
+// clang-format on
 
 // The keypad: arrows with Num Lock off, digits with it on; the keys with no
 // arrow give nothing without Num Lock.
@@ -33,6 +35,7 @@ struct KeypadKey {
     Key digit;
 };
 
+// clang-format off
 constexpr KeypadKey kKeypadKeys[] = {
     {SDLK_KP_0, false, Key::esc, Key::digit_0},   {SDLK_KP_1, false, Key::esc, Key::digit_1},
     {SDLK_KP_2, true, Key::down, Key::digit_2},   {SDLK_KP_3, false, Key::esc, Key::digit_3},
@@ -40,6 +43,7 @@ constexpr KeypadKey kKeypadKeys[] = {
     {SDLK_KP_6, true, Key::right, Key::digit_6},  {SDLK_KP_7, false, Key::esc, Key::digit_7},
     {SDLK_KP_8, true, Key::up, Key::digit_8},     {SDLK_KP_9, false, Key::esc, Key::digit_9},
 };
+// clang-format on
 
 // The US keyboard's keys by place, for keys whose character in the layout
 // is not ASCII.
@@ -48,6 +52,7 @@ struct PlacedKey {
     Key key;
 };
 
+// clang-format off
 constexpr PlacedKey kPlacedKeys[] = {
     {SDL_SCANCODE_GRAVE, Key::grave},         {SDL_SCANCODE_MINUS, Key::minus},
     {SDL_SCANCODE_EQUALS, Key::equals},       {SDL_SCANCODE_LEFTBRACKET, Key::left_bracket},
@@ -56,6 +61,7 @@ constexpr PlacedKey kPlacedKeys[] = {
     {SDL_SCANCODE_COMMA, Key::comma},         {SDL_SCANCODE_PERIOD, Key::period},
     {SDL_SCANCODE_SLASH, Key::slash},
 };
+// clang-format on
 
 // The key, and whether its character takes Shift on a US keyboard.
 bool key_of(const SDL_Keysym& k, Key& key, bool& us_shift) {

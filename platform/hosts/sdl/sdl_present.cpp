@@ -1,7 +1,5 @@
 #include "platform/hosts/sdl/sdl_present.h"
 
-#include "platform/frame/frame_compose.h"
-
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
@@ -10,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+
+#include "platform/frame/frame_compose.h"
 
 #if __has_include(<X11/Xlib.h>)
 // Only the layouts of Xlib's structures; the functions are found with dlsym
@@ -33,7 +33,11 @@ struct Sampler {
 void store(std::uint8_t* p, int bytes, Uint32 value) {
     switch (bytes) {
         case 1: *p = static_cast<std::uint8_t>(value); break;
-        case 2: { const auto v = static_cast<Uint16>(value); std::memcpy(p, &v, 2); break; }
+        case 2: {
+            const auto v = static_cast<Uint16>(value);
+            std::memcpy(p, &v, 2);
+            break;
+        }
         case 3:
             // SDL's 24-bit formats are stored in the machine's byte order.
             if (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
@@ -87,7 +91,8 @@ bool write_pixels_any_format(SDL_Surface* surface, const std::uint32_t* xrgb, co
     auto* base = static_cast<std::uint8_t*>(surface->pixels);
     for (int wy = box.top; wy < box.bottom; ++wy) {
         const std::uint32_t* row = xrgb + static_cast<std::size_t>(s.source_y(wy)) * kScreenWidth;
-        std::uint8_t* out = base + static_cast<std::size_t>(wy) * surface->pitch + static_cast<std::size_t>(box.left) * bytes;
+        std::uint8_t* out =
+            base + static_cast<std::size_t>(wy) * surface->pitch + static_cast<std::size_t>(box.left) * bytes;
         for (int wx = box.left; wx < box.right; ++wx, out += bytes) store(out, bytes, value_of(row[s.source_x(wx)]));
     }
     return true;
@@ -235,8 +240,8 @@ unsigned long X11WindowWriter::pixel_for(std::uint32_t rgb) {
     return pixel;
 }
 
-bool X11WindowWriter::present(const std::uint32_t* xrgb, const ScreenPlacement& placement, int window_w,
-                              int window_h, std::string& why) {
+bool X11WindowWriter::present(const std::uint32_t* xrgb, const ScreenPlacement& placement, int window_w, int window_h,
+                              std::string& why) {
 #if VOVOREV_X11_WRITER
     if (display_ == nullptr) return why = "no X window to write to", false;
     if (window_w <= 0 || window_h <= 0) return true;
@@ -245,8 +250,9 @@ bool X11WindowWriter::present(const std::uint32_t* xrgb, const ScreenPlacement& 
     if (image_ == nullptr || image_w_ != window_w || image_h_ != window_h) {
         if (image_ != nullptr) XDestroyImage(static_cast<XImage*>(image_));
         image_ = nullptr;
-        XImage* image = x.create_image(display, static_cast<Visual*>(visual_), static_cast<unsigned>(depth_), ZPixmap,
-                                       0, nullptr, static_cast<unsigned>(window_w), static_cast<unsigned>(window_h), 32, 0);
+        XImage* image =
+            x.create_image(display, static_cast<Visual*>(visual_), static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
+                           static_cast<unsigned>(window_w), static_cast<unsigned>(window_h), 32, 0);
         if (image == nullptr) return why = "no X image of the window's size", false;
         image->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(image->bytes_per_line), window_h));
         if (image->data == nullptr) {
@@ -263,17 +269,24 @@ bool X11WindowWriter::present(const std::uint32_t* xrgb, const ScreenPlacement& 
     const int bpp = image->bits_per_pixel;
     for (int wy = 0; wy < window_h; ++wy) {
         const bool row_inside = wy >= placement.y && wy < placement.y + placement.h;
-        const std::uint32_t* row = row_inside ? xrgb + static_cast<std::size_t>(s.source_y(wy)) * kScreenWidth : nullptr;
+        const std::uint32_t* row =
+            row_inside ? xrgb + static_cast<std::size_t>(s.source_y(wy)) * kScreenWidth : nullptr;
         auto* out = reinterpret_cast<std::uint8_t*>(image->data) + static_cast<std::size_t>(wy) * image->bytes_per_line;
         for (int wx = 0; wx < window_w; ++wx) {
             const bool inside = row_inside && wx >= placement.x && wx < placement.x + placement.w;
             const unsigned long pixel = inside ? pixel_for(row[s.source_x(wx)]) : black;
             // The image is in this machine's byte order (XCreateImage's
             // default), so the common sizes are plain stores.
-            if (bpp == 8) out[wx] = static_cast<std::uint8_t>(pixel);
-            else if (bpp == 16) { const auto v = static_cast<std::uint16_t>(pixel); std::memcpy(out + 2 * wx, &v, 2); }
-            else if (bpp == 32) { const auto v = static_cast<std::uint32_t>(pixel); std::memcpy(out + 4 * wx, &v, 4); }
-            else XPutPixel(image, wx, wy, pixel);
+            if (bpp == 8)
+                out[wx] = static_cast<std::uint8_t>(pixel);
+            else if (bpp == 16) {
+                const auto v = static_cast<std::uint16_t>(pixel);
+                std::memcpy(out + 2 * wx, &v, 2);
+            } else if (bpp == 32) {
+                const auto v = static_cast<std::uint32_t>(pixel);
+                std::memcpy(out + 4 * wx, &v, 4);
+            } else
+                XPutPixel(image, wx, wy, pixel);
         }
     }
     x.put_image(display, window_, static_cast<GC>(gc_), image, 0, 0, 0, 0, static_cast<unsigned>(window_w),

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/present/scaling.h"
 #include "platform/seam/run_settings.h"
 #include "platform/seam/shown_text.h"
-#include "platform/present/scaling.h"
 
 namespace platform {
 
@@ -41,7 +41,8 @@ WindowFit chosen_window(const WindowSettings& settings, const WindowFit& fits, i
     if (settings.scale.empty()) return fits;
     int scale = 0;
     if (parse_window_scale(settings.scale.c_str(), scale)) {
-        if (usable_w <= 0 || usable_h <= 0 || (!fits.shrunk() && scale <= fits.scale)) return WindowFit::at_scale(scale);
+        if (usable_w <= 0 || usable_h <= 0 || (!fits.shrunk() && scale <= fits.scale))
+            return WindowFit::at_scale(scale);
         // A window larger than the desktop could be neither seen nor moved
         // whole.
         std::fprintf(stderr,

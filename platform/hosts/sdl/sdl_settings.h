@@ -15,7 +15,7 @@
 namespace platform {
 
 struct WindowSettings {
-    std::string scale;       // as given; empty: the largest that fits the desktop
+    std::string scale;  // as given; empty: the largest that fits the desktop
     bool busy_poll = false;
     bool fullscreen = false;
     std::string trace_path;  // empty: no trace

@@ -37,14 +37,14 @@
 
 #include "platform/devices/input.h"
 #include "platform/devices/keys.h"
+#include "platform/devices/mouse_driver.h"
 #include "platform/frame/frame_changes.h"
 #include "platform/frame/frame_compose.h"
-#include "platform/screen/framebuffer.h"
-#include "platform/seam/host.h"
 #include "platform/hosts/web/built_in_font.h"
 #include "platform/record/session_recorder.h"
+#include "platform/screen/framebuffer.h"
 #include "platform/screen/stroked_font.h"
-#include "platform/devices/mouse_driver.h"
+#include "platform/seam/host.h"
 
 // ---- the page side ---------------------------------------------------------
 // In page_canvas.js, linked as a JavaScript library.
@@ -81,6 +81,7 @@ struct NamedKey {
     Key key;
 };
 
+// clang-format off
 constexpr NamedKey kNamedKeys[] = {
     {"Escape", Key::esc},       {"Esc", Key::esc},       {"Enter", Key::enter},      {" ", Key::space},
     {"Spacebar", Key::space},   {"Tab", Key::tab},       {"Backspace", Key::backspace},
@@ -89,6 +90,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"F1", Key::f1},   {"F2", Key::f2},   {"F3", Key::f3},   {"F4", Key::f4},   {"F5", Key::f5},   {"F6", Key::f6},
     {"F7", Key::f7},   {"F8", Key::f8},   {"F9", Key::f9},   {"F10", Key::f10}, {"F11", Key::f11}, {"F12", Key::f12},
 };
+// clang-format on
 
 // Keys the browser keeps for itself (reload, full screen, developer tools,
 // moving the focus): the program still gets them, but their default action
@@ -281,8 +283,10 @@ void BrowserHost::present() {
 
 void BrowserHost::sleep_until_woken(double milliseconds) {
     // Nothing shown since the canvas opened: the first frame goes at once.
-    if (shown_frame_.must_show_all()) present();
-    else request_present();
+    if (shown_frame_.must_show_all())
+        present();
+    else
+        request_present();
     js_sleep_until_woken(milliseconds);
     last_yield_ = emscripten_get_now();
 }
@@ -338,5 +342,4 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* vovorev_picture() { return platform::br
 // what is recorded so far, kept after recording stops.
 EMSCRIPTEN_KEEPALIVE void vovorev_record(int on) { on ? platform::record::start_memory() : platform::record::stop(); }
 EMSCRIPTEN_KEEPALIVE const char* vovorev_session() { return platform::record::memory_text().c_str(); }
-
 }

@@ -26,11 +26,13 @@ struct NamedKey {
     Key key;
 };
 
+// clang-format off
 constexpr NamedKey kNamedKeys[] = {
     {kVkEscape, Key::esc}, {kVkReturn, Key::enter},   {kVkSpace, Key::space},
     {kVkTab, Key::tab},    {kVkBack, Key::backspace}, {kVkUp, Key::up},
     {kVkDown, Key::down},  {kVkLeft, Key::left},      {kVkRight, Key::right},
 };
+// clang-format on
 
 // The US keyboard's keys by place (scan code set 1), for keys whose
 // character in the layout is not ASCII (Cyrillic, Greek).
@@ -39,6 +41,7 @@ struct PlacedKey {
     char us_char;
 };
 
+// clang-format off
 constexpr PlacedKey kPlacedKeys[] = {
     {0x02, '1'}, {0x03, '2'}, {0x04, '3'},  {0x05, '4'}, {0x06, '5'},  {0x07, '6'}, {0x08, '7'}, {0x09, '8'},
     {0x0A, '9'}, {0x0B, '0'}, {0x0C, '-'},  {0x0D, '='}, {0x10, 'q'},  {0x11, 'w'}, {0x12, 'e'}, {0x13, 'r'},
@@ -47,6 +50,7 @@ constexpr PlacedKey kPlacedKeys[] = {
     {0x26, 'l'}, {0x27, ';'}, {0x28, '\''}, {0x29, '`'}, {0x2B, '\\'}, {0x2C, 'z'}, {0x2D, 'x'}, {0x2E, 'c'},
     {0x2F, 'v'}, {0x30, 'b'}, {0x31, 'n'},  {0x32, 'm'}, {0x33, ','},  {0x34, '.'}, {0x35, '/'},
 };
+// clang-format on
 
 // The key, and whether its character takes Shift on a US keyboard.
 bool key_of(const Win32KeyPress& p, Key& key, bool& us_shift) {
