@@ -10,7 +10,7 @@ ASAN_BUILD := build-asan
 
 .DEFAULT_GOAL := help
 .PHONY: help run test test-groups windows windows-test setup setup-test setup-windows build build-asan bench \
-  screenshots lint clean setup-web web web-test serve package package-test fuzz soak
+  screenshots lint lint-check clean setup-web web web-test serve package package-test fuzz soak
 
 # One line a target: the lines under "help:" below, in this order.
 help:
@@ -65,10 +65,10 @@ run: setup
 	@cmake --build $(BUILD) -j $(JOBS) --target vovorev >$(BUILD)/make-run.log 2>&1 || { cat $(BUILD)/make-run.log; exit 1; }
 	@./$(BUILD)/vovorev $(ARGS)
 
-# The Windows group (under wine) runs beside the others; each group's output
-# shows when it is done.
+# The Windows group (under wine) and the lint run beside the others; each
+# group's output shows when it is done.
 test: build build-asan windows
-	$(MAKE) --no-print-directory -j2 --output-sync=target test-groups windows-test
+	$(MAKE) --no-print-directory -j3 --output-sync=target test-groups windows-test lint-check
 
 test-groups:
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
@@ -134,6 +134,11 @@ soak: build-asan
 # The style and the static checks: .clang-format, .clang-tidy (tools/lint.sh),
 # on the plain build's compile commands.
 lint: build
+	tools/lint.sh $(BUILD)
+
+# The same, on a plain build made already (make test runs it beside the
+# other groups).
+lint-check:
 	tools/lint.sh $(BUILD)
 
 # lintian, the file list, the unpacked package headless and in Xvfb.
