@@ -68,17 +68,7 @@ class Session:
         self.exe, self.pictures = exe, pictures
         self.folder = tempfile.mkdtemp(prefix="vovorev-wine-")
         self.processes = []
-        read, write = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % DESKTOP,
-                                 "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        self.processes.append(xvfb)
-        number = os.read(read, 16).decode().strip()
-        os.close(read)
-        self.env = dict(os.environ, DISPLAY=":" + number)
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.x = self.connect(xvfb)
+        self.x = self.start_x_server()
         # openbox's own settings but for its Print binding (it would run
         # scrot, and say so in a dialog that holds the keyboard when there
         # is none): Print Screen is the program's key here.
@@ -98,18 +88,37 @@ class Session:
         subprocess.run([WINE, "reg", "query", "HKCU\\Software\\Wine"], env=self.env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=3 * GUARD)
 
-    def connect(self, xvfb):
-        """The test's own connection to its X server. Under load a server that
-        has just said its number can still turn a first connection away:
-        tried again while the server runs, within the guard."""
-        until = time.monotonic() + GUARD
-        while True:
-            try:
-                return display.Display(self.env["DISPLAY"])
-            except (OSError, Xlib.error.DisplayError, Xlib.error.ConnectionClosedError) as error:
-                if xvfb.poll() is not None or time.monotonic() > until:
-                    raise AssertionError("cannot connect to Xvfb at %s: %s" % (self.env["DISPLAY"], error))
-                time.sleep(0.1)
+    def start_x_server(self):
+        """A private Xvfb and the test's own connection to it. Under load a
+        server that has just said its number can still turn a first
+        connection away (tried again while it runs), or end before anyone
+        connected (at a number another server was leaving): then a new one
+        is started, three times at most."""
+        for attempt in range(3):
+            read, write = os.pipe()
+            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % DESKTOP,
+                                     "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write)
+            number = os.read(read, 16).decode().strip()
+            os.close(read)
+            self.env = dict(os.environ, DISPLAY=":" + number)
+            self.env.pop("WAYLAND_DISPLAY", None)
+            until = time.monotonic() + GUARD
+            while True:
+                try:
+                    connection = display.Display(self.env["DISPLAY"])
+                    self.processes.append(xvfb)
+                    return connection
+                except (OSError, Xlib.error.DisplayError, Xlib.error.ConnectionClosedError) as error:
+                    failure = "cannot connect to Xvfb at %s: %s" % (self.env["DISPLAY"], error)
+                    if xvfb.poll() is not None or time.monotonic() > until:
+                        break
+                    time.sleep(0.1)
+            if xvfb.poll() is None:
+                xvfb.terminate()
+            xvfb.wait()
+        raise AssertionError(failure)
 
     def close(self):
         if self.program is not None and self.program.poll() is None:
