@@ -79,17 +79,12 @@ protected:
 
 bool has(const std::string& text, const char* pattern) { return std::regex_search(text, std::regex(pattern)); }
 
-// The sum of the numbers `pattern`'s group finds in `text`; the last one
-// too when asked.
-long sum_of(const std::string& text, const char* pattern, long* last = nullptr) {
+// The number the last match of `pattern`'s group finds in `text` (0: none).
+long last_number(const std::string& text, const char* pattern) {
     const std::regex numbers(pattern);
-    long sum = 0;
-    for (std::sregex_iterator m(text.begin(), text.end(), numbers), end; m != end; ++m) {
-        const long n = std::stol((*m)[1].str());
-        sum += n;
-        if (last != nullptr) *last = n;
-    }
-    return sum;
+    long last = 0;
+    for (std::sregex_iterator m(text.begin(), text.end(), numbers), end; m != end; ++m) last = std::stol((*m)[1].str());
+    return last;
 }
 
 int line_count(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
@@ -144,9 +139,9 @@ TEST_F(XRecord, SessionInTheWindowReplaysExactly) {
     EXPECT_EQ(replayed.status, 0) << text << replayed.err;
     EXPECT_EQ(replayed.err, "");
 
-    // Its video keeps the session's own time: the frames together last as
-    // long as the recorded waits (each frame's end rounded to 10 ms), and
-    // the last frame at least the default 300 ms.
+    // The recording makes a video: several frames, the last held at least
+    // the default 300 ms. (How wait lines become frame durations is checked
+    // exactly, on a script of known waits, by the video tests.)
     const std::string file = recording_ + ".replay";
     const std::string gif = recording_ + ".gif", frames = recording_ + ".frames";
     std::filesystem::create_directory(frames);
@@ -154,13 +149,10 @@ TEST_F(XRecord, SessionInTheWindowReplaysExactly) {
     const ToolRun video =
         x.tool({"sh", "-c", "VOVOREV_SCRIPT=\"$1\" \"$2\" --video \"$3\" && /usr/bin/python3 \"$4\" \"$3\" \"$5\"",
                 "sh", file, VOVOREV_BINARY, gif, frame_lister, frames});
-    long last_frame = 0;
-    const long recorded_ms = sum_of(text, "wait ([0-9]+);");
-    const long shown_ms = sum_of(video.out, "frame [0-9]+ ([0-9]+)\n", &last_frame);
+    const long last_frame = last_number(video.out, "frame [0-9]+ ([0-9]+)\n");
     EXPECT_EQ(video.status, 0) << video.out;
+    EXPECT_TRUE(has(video.out, "frame 1 ")) << "more than one frame:\n" << video.out;
     EXPECT_GE(last_frame, 300) << video.out;
-    EXPECT_GE(shown_ms, recorded_ms) << video.out;
-    EXPECT_LE(shown_ms, recorded_ms + 300 + 10) << video.out;
     std::remove(gif.c_str());
     std::filesystem::remove_all(frames);
 
