@@ -29,28 +29,35 @@ void ProgramRun::TearDown() {
     fs::remove_all(dir_, ignored);
 }
 
-Outcome ProgramRun::run(const std::map<std::string, std::string>& env, const std::string& stdin_text,
-                        const std::vector<std::string>& args) {
+std::vector<std::string> environment_with(const std::map<std::string, std::string>& env) {
     std::vector<std::string> vars;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string var = *e;
-        const std::string name = var.substr(0, var.find('='));
-        if (env.count(name) == 0) vars.push_back(var);
+        if (env.count(var.substr(0, var.find('='))) == 0) vars.push_back(var);
     }
     for (const auto& [name, value] : env)
         if (!value.empty()) vars.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& v : vars) envp.push_back(v.data());
-    envp.push_back(nullptr);
+    return vars;
+}
+
+std::vector<char*> exec_array(std::vector<std::string>& words) {
+    std::vector<char*> array;
+    for (std::string& w : words) array.push_back(w.data());
+    array.push_back(nullptr);
+    return array;
+}
+
+Outcome ProgramRun::run(const std::map<std::string, std::string>& env, const std::string& stdin_text,
+                        const std::vector<std::string>& args) {
+    std::vector<std::string> vars = environment_with(env);
+    const std::vector<char*> envp = exec_array(vars);
 
     const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
     std::ofstream(in, std::ios::binary) << stdin_text;
     const std::string binary = binary_;
     std::vector<std::string> words = {binary};
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = exec_array(words);
 
     const pid_t pid = fork();
     if (pid == 0) {

@@ -28,8 +28,6 @@
 
 #include "tests/program_runner.h"
 
-extern char** environ;
-
 namespace {
 
 using namespace testing_program;
@@ -45,21 +43,11 @@ constexpr auto kGuard = 10s;
 // removes a variable).
 pid_t start(const std::map<std::string, std::string>& env, int in, int out, int err,
             const std::vector<std::string>& args = {}) {
-    std::vector<std::string> vars;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string var = *e;
-        if (env.count(var.substr(0, var.find('='))) == 0) vars.push_back(var);
-    }
-    for (const auto& [name, value] : env)
-        if (!value.empty()) vars.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& v : vars) envp.push_back(v.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> vars = environment_with(env);
+    const std::vector<char*> envp = exec_array(vars);
     std::vector<std::string> words = {VOVOREV_BINARY};
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = exec_array(words);
     const pid_t pid = fork();
     if (pid == 0) {
         // The signals as a shell would hand them on, whatever this test
