@@ -39,8 +39,11 @@ make_work_folder
 build_x_tools "$here"
 start_own_xvfb measure_performance "$work/xvfb.log" || exit 1
 
-python3 - "$binary" "$rounds" "$work" "$here/typical_session.vsc" <<'PY'
+VOVOREV_TOOLS="$here" python3 - "$binary" "$rounds" "$work" "$here/typical_session.vsc" <<'PY'
 import os, signal, statistics, subprocess, sys, time
+
+sys.path.insert(0, os.environ["VOVOREV_TOOLS"])
+from process_counts import wakeups_per_s
 
 binary, rounds, work, session = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
 probe, bare = f"{work}/x_probe", f"{work}/bare_sdl_window"
@@ -80,24 +83,6 @@ def stop(pid):
         time.sleep(0.01)
     os.kill(pid, signal.SIGKILL)
 
-def switches(pid):
-    """Context switches of all threads of pid so far."""
-    n = 0
-    for t in os.listdir(f"/proc/{pid}/task"):
-        try:
-            for line in open(f"/proc/{pid}/task/{t}/status"):
-                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                    n += int(line.split()[1])
-        except FileNotFoundError:
-            pass
-    return n
-
-def wakeups_per_s(pid):
-    time.sleep(0.5)
-    a = switches(pid)
-    time.sleep(QUIET_S)
-    return (switches(pid) - a) / QUIET_S
-
 def peak_kb(pid):
     for line in open(f"/proc/{pid}/status"):
         if line.startswith("VmHWM:"): return int(line.split()[1])
@@ -129,17 +114,17 @@ def window_round(r):
     res["start_p"], pid = start([binary])
     time.sleep(0.3)
     res["mem_p"] = peak_kb(pid)
-    res["wake_p"] = wakeups_per_s(pid)
+    res["wake_p"] = wakeups_per_s(pid, QUIET_S)
     res["press_p"] = statistics.median(presses([(NORMAL_MAX_AT, NORMAL_MAX), (MAXED_RESTORE_AT, MAXED_RESTORE)]))
     open_menu()
-    res["wake_menu_p"] = wakeups_per_s(pid)
+    res["wake_menu_p"] = wakeups_per_s(pid, QUIET_S)
     stop(pid)
     time.sleep(0.2)
     # The bare program, the same.
     res["start_b"], pid = start([bare])
     time.sleep(0.3)
     res["mem_b"] = peak_kb(pid)
-    res["wake_b"] = wakeups_per_s(pid)
+    res["wake_b"] = wakeups_per_s(pid, QUIET_S)
     res["press_b"] = statistics.median(presses([(NORMAL_MAX_AT, NORMAL_MAX)]))
     stop(pid)
     time.sleep(0.2)

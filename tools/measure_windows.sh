@@ -49,8 +49,11 @@ sleep 1
 wineserver -p </dev/null >/dev/null 2>&1
 /usr/lib/wine/wine64 reg query 'HKCU\Software\Wine' </dev/null >/dev/null 2>&1
 
-/usr/bin/python3 - "$build/vovorev.exe" "$work/bare_win32_window.exe" "$rounds" "$work" <<'PY'
+VOVOREV_TOOLS="$here" /usr/bin/python3 - "$build/vovorev.exe" "$work/bare_win32_window.exe" "$rounds" "$work" <<'PY'
 import os, signal, statistics, subprocess, sys, time
+
+sys.path.insert(0, os.environ["VOVOREV_TOOLS"])
+from process_counts import wakeups_per_s
 
 program, bare, rounds, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 probe, wine = f"{work}/x_probe", "/usr/lib/wine/wine64"
@@ -85,23 +88,6 @@ def stop(pid):
     try: os.waitpid(pid, os.WNOHANG)
     except ChildProcessError: pass
     time.sleep(0.3)
-
-def switches(pid):
-    n = 0
-    for t in os.listdir(f"/proc/{pid}/task"):
-        try:
-            for line in open(f"/proc/{pid}/task/{t}/status"):
-                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                    n += int(line.split()[1])
-        except FileNotFoundError:
-            pass
-    return n
-
-def wakeups_per_s(pid):
-    time.sleep(0.5)
-    a = switches(pid)
-    time.sleep(QUIET_S)
-    return (switches(pid) - a) / QUIET_S
 
 def start(argv, at):
     x, y = at
@@ -146,15 +132,15 @@ for r in range(rounds):
     # frame, black pushed in; the press and its release go round the two
     # states as on Linux (maximise, then restore).
     _, pid = start([program, "--scale", "1"], at(po, 467, 117))
-    res["wake_p"] = wakeups_per_s(pid)
+    res["wake_p"] = wakeups_per_s(pid, QUIET_S)
     out = subprocess.run([probe, "press", str(PRESSES), *map(str, (*at(po, 477, 125), *at(po, 467, 117),
                           *at(po, 605, 11), *at(po, 595, 3)))], env=env, capture_output=True, text=True, check=True)
     res["press_p"] = statistics.median(float(v) for v in out.stdout.split())
     open_menu(po)
-    res["wake_menu_p"] = wakeups_per_s(pid)
+    res["wake_menu_p"] = wakeups_per_s(pid, QUIET_S)
     stop(pid)
     _, pid = start([bare], at(bo, 467, 117))
-    res["wake_b"] = wakeups_per_s(pid)
+    res["wake_b"] = wakeups_per_s(pid, QUIET_S)
     res["press_b"] = statistics.median(presses(at(bo, 467, 117), at(bo, 477, 125)))
     stop(pid)
     res["start_p"], res["start_b"] = statistics.median(starts_p), statistics.median(starts_b)
