@@ -1,6 +1,6 @@
 # The browser build (included from CMakeLists.txt under emcmake): links the
 # program for a page and lays out the served site in ${CMAKE_BINARY_DIR}/site.
-# tools/web_build.sh configures it for size (MinSizeRel, -Oz).
+# tools/web_build.sh configures it for speed (Release, -O3).
 set(VOVOREV_WEB_SITE ${CMAKE_BINARY_DIR}/site)
 
 # Only what may be on the stack while the host sleeps is rewritten for
@@ -22,7 +22,10 @@ set_target_properties(vovorev PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${VOVOREV_WEB_SITE}
   SUFFIX ".js")
 target_link_options(vovorev PRIVATE
-  -Oz
+  # For speed, as the code is compiled (tools/web_build.sh): the browser
+  # runs the program's first frame in its first, unoptimising tier, where
+  # every call not inlined costs, and gzipped it is no larger than -Oz.
+  -O3
   # The program's polling loops stay as they are: the host sleeps inside them.
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=65536

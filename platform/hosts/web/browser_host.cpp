@@ -169,7 +169,7 @@ private:
     // What the canvas is given: a whole frame composed every present, so
     // it needs no filling first (filling a vector of 1.2 MB byte by byte
     // was the largest single cost of the page's start-up).
-    static std::uint8_t rgba_[std::size_t(kScreenWidth) * kScreenHeight * 4];
+    alignas(8) static std::uint8_t rgba_[std::size_t(kScreenWidth) * kScreenHeight * 4];
     std::vector<std::uint8_t> picture_;
     bool frame_requested_ = false;
     ShownFrame shown_frame_;
@@ -177,7 +177,7 @@ private:
 
 constexpr const char* kCanvas = "#screen";
 
-std::uint8_t BrowserHost::rgba_[std::size_t(kScreenWidth) * kScreenHeight * 4];
+alignas(8) std::uint8_t BrowserHost::rgba_[std::size_t(kScreenWidth) * kScreenHeight * 4];
 
 bool BrowserHost::open(std::string& why) {
     if (open_) return true;

@@ -21,8 +21,6 @@ mergeInto(LibraryManager.library, {
       const at = Module['_vovorev_picture']();
       return new ImageData(new Uint8ClampedArray(HEAPU8.slice(at, at + width * height * 4).buffer), width, height);
     };
-    // Taking the focus never scrolls the page: it is laid out already.
-    if (document.activeElement !== canvas) canvas.focus({preventScroll: true});
     return 1;
   },
 
