@@ -28,7 +28,7 @@ struct PairTable {
                 const Rgb& p = kPalette[std::size_t(a)];
                 const Rgb& q = kPalette[std::size_t(b)];
                 const std::uint8_t bytes[8] = {p.r, p.g, p.b, q.r, q.g, q.b, 0, 0};
-                std::memcpy(&pairs[std::size_t(a * kColourCount + b)], bytes, sizeof bytes);
+                std::memcpy(&pairs[std::size_t(a) * kColourCount + std::size_t(b)], bytes, sizeof bytes);
             }
     }
 };
@@ -41,7 +41,7 @@ void screen_row(const void*, int y, std::uint8_t* rgb) {
     int x = 0;
     for (; x + 1 < kScreenWidth; x += 2, rgb += 6) {
         const std::uint64_t six =
-            table.pairs[std::size_t(colour_index(src[x]) * kColourCount + colour_index(src[x + 1]))];
+            table.pairs[std::size_t(colour_index(src[x])) * kColourCount + colour_index(src[x + 1])];
         std::memcpy(rgb, &six, sizeof six);
     }
     if (x < kScreenWidth) {
