@@ -24,6 +24,9 @@
   const save = $('save');
   const record = $('record');
   const saveSession = $('save-session');
+  // The canvas's context, made while the program's script is on its way,
+  // as the program asks for it (opaque, page_canvas.js), which then finds it.
+  canvas.getContext('2d', { alpha: false });
   const query = new URLSearchParams(window.location.search);
   const embedded = query.has('embed');
   if (embedded) document.body.dataset.embed = '';

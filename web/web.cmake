@@ -60,9 +60,17 @@ set_property(TARGET vovorev APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_streams.js ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_canvas.js)
 
 # The page itself, beside the program; copied again whenever it changes.
-set(VOVOREV_WEB_PAGE_FILES index.html vovorev-page.js manifest.webmanifest icon-192.png icon-512.png)
-set(page_outputs)
-foreach(page_file ${VOVOREV_WEB_PAGE_FILES})
+# Its script goes inside index.html (web/inline_page_script.cmake).
+set(VOVOREV_WEB_COPIED manifest.webmanifest icon-192.png icon-512.png)
+set(VOVOREV_WEB_PAGE_FILES index.html ${VOVOREV_WEB_COPIED})
+set(page_outputs ${VOVOREV_WEB_SITE}/index.html)
+add_custom_command(OUTPUT ${VOVOREV_WEB_SITE}/index.html
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${CMAKE_SOURCE_DIR}/web/index.html -DSCRIPT=${CMAKE_SOURCE_DIR}/web/vovorev-page.js
+    -DOUT=${VOVOREV_WEB_SITE}/index.html -P ${CMAKE_SOURCE_DIR}/web/inline_page_script.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/vovorev-page.js
+    ${CMAKE_SOURCE_DIR}/web/inline_page_script.cmake
+  VERBATIM)
+foreach(page_file ${VOVOREV_WEB_COPIED})
   add_custom_command(OUTPUT ${VOVOREV_WEB_SITE}/${page_file}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${page_file} ${VOVOREV_WEB_SITE}/${page_file}
     DEPENDS ${CMAKE_SOURCE_DIR}/web/${page_file})

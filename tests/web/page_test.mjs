@@ -708,7 +708,7 @@ async function pageRecording(browser, base) {
 }
 
 async function main() {
-  for (const file of ['index.html', 'vovorev.js', 'vovorev.wasm', 'vovorev-page.js']) {
+  for (const file of ['index.html', 'vovorev.js', 'vovorev.wasm']) {
     if (!fs.existsSync(path.join(site, file))) {
       console.log(`web: ${path.join(site, file)} is missing; build it with make web`);
       process.exit(1);

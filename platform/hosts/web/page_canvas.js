@@ -8,8 +8,10 @@ mergeInto(LibraryManager.library, {
   js_open_canvas: function(width, height) {
     const canvas = document.getElementById('screen');
     if (!canvas) return 0;
-    canvas.width = width;
-    canvas.height = height;
+    // Sized only when it is not: sizing a canvas clears it and its context.
+    if (canvas.width !== width) canvas.width = width;
+    if (canvas.height !== height) canvas.height = height;
+    // Opaque: the page may have made it already, as this asks for it.
     const context = canvas.getContext('2d', {alpha: false});
     if (!context) return 0;
     context.imageSmoothingEnabled = false;
