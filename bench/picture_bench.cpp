@@ -4,6 +4,7 @@
 // Each iteration times one of each, one after the other, so that both meet
 // the same load; the ratio is the picture's time to the floor's.
 #include <benchmark/benchmark.h>
+
 #include <png.h>
 
 #include <filesystem>
@@ -40,8 +41,8 @@ void store_uncompressed(const std::vector<png_byte>& rgb, std::vector<png_byte>&
     png_set_write_fn(png, &out, append_to, flush_nothing);
     png_set_filter(png, 0, PNG_FILTER_NONE);
     png_set_compression_level(png, 0);
-    png_set_IHDR(png, info, platform::kScreenWidth, platform::kScreenHeight, 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, platform::kScreenWidth, platform::kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < platform::kScreenHeight; ++y)
         png_write_row(png, &rgb[std::size_t(y) * platform::kScreenWidth * 3]);
