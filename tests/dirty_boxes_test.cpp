@@ -151,6 +151,10 @@ TEST_F(DrawingRecordsItsBox, EachCallsPixelsAreInsideItsBoxesAndTheBoxesFitThem)
         {"line steep, reversed", [] { setcolor(15); line(300, 400, 290, 20); }},
         {"line one pixel", [] { setcolor(15); line(5, 5, 5, 5); }},
         {"line off the edge", [] { setcolor(15); line(600, 100, 700, 300); }},
+        {"line through the screen, both ends off", [] { setcolor(15); line(-1000, -300, 1500, 900); }},
+        {"row reversed, partly off", [] { setcolor(15); line(700, 50, -20, 50); }},
+        {"column partly off", [] { setcolor(15); line(30, -100, 30, 200); }},
+        {"row below the screen", [] { setcolor(15); line(10, 500, 300, 500); }},
         {"a button outline", [] {
              setcolor(0);
              line(570, 111, 589, 111);

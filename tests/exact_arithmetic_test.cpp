@@ -87,6 +87,9 @@ TEST(ExactArithmetic, LinesCoverThePixelsOfTheWideFormulaAtAnyCoordinates) {
             x1 = int(rng() % kScreenWidth);
             y1 = int(rng() % kScreenHeight);
         }
+        // Rows and columns, which are drawn as runs, at every size too.
+        if (n % 8 == 1) y2 = y1;
+        if (n % 8 == 2) x2 = x1;
         SCOPED_TRACE(::testing::Message() << "line(" << x1 << ", " << y1 << ", " << x2 << ", " << y2 << ")");
         screen().clear(0);
         std::fill(want.begin(), want.end(), 0);

@@ -23,7 +23,8 @@ mapfile -t units < <(git ls-files '*.cpp' | grep -v '^fuzz/corpus/' | grep -v '^
 echo "lint: clang-tidy on ${#units[@]} files"
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
-printf '%s\n' "${units[@]}" | xargs -P "$jobs" -n 4 clang-tidy -p "$build" --quiet >"$log" 2>/dev/null || true
+# GCC's link-time optimisation flags in the build's commands mean nothing to clang.
+printf '%s\n' "${units[@]}" | xargs -P "$jobs" -n 4 clang-tidy -p "$build" --quiet --extra-arg=-Wno-ignored-optimization-argument >"$log" 2>/dev/null || true
 if grep -q "warning:\|error:" "$log"; then
   grep -A3 "warning:\|error:" "$log" >&2
   echo "lint: clang-tidy found $(grep -c 'warning:\|error:' "$log") problems" >&2

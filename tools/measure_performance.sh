@@ -13,7 +13,8 @@
 #                against the bare window's;
 #   headless     a scripted run of `key alt+f4`, and a typical 50-line
 #                session (tools/typical_session.vsc: window states, menus,
-#                checks, two pictures), each against /bin/true;
+#                checks, two pictures), and the same without its pictures,
+#                each against /bin/true, all on one core;
 #   long script  a 4 MiB script of nearly a million steps: the run's peak
 #                memory (GNU time's maximum resident size) and its steps a
 #                second.
@@ -133,12 +134,24 @@ def window_round(r):
 # A script of click lines up to 4 MiB: three steps a line.
 LONG_LINES = (4 * 1024 * 1024 - 20) // len("click 30 300\n")
 
+# The headless rows run on one core, the program and /bin/true alike: a
+# process that moves between cores pays for it, and by how much depends on
+# what else the machine runs.
+ONE_CORE = {max(os.sched_getaffinity(0))}
+
 def headless_round():
     script = f"{work}/alt-f4.vsc"
     with open(script, "w") as f: f.write("key alt+f4\n")
+    # The typical session without its two pictures: what the pictures cost.
+    drawing_only = f"{work}/no-pictures.vsc"
+    with open(session) as f, open(drawing_only, "w") as g:
+        g.writelines(line for line in f if not line.startswith("snap "))
     henv = dict(env, VOVOREV_SCRIPT=script)
     henv.pop("VOVOREV_SCALE")
     senv = dict(henv, VOVOREV_SCRIPT=session)
+    denv = dict(henv, VOVOREV_SCRIPT=drawing_only)
+    every_core = os.sched_getaffinity(0)
+    os.sched_setaffinity(0, ONE_CORE)
     def once(argv, e):
         t0 = time.perf_counter_ns()
         pid = os.posix_spawn(argv[0], argv, e)
@@ -146,13 +159,14 @@ def headless_round():
         took = (time.perf_counter_ns() - t0) / 1e6
         if os.waitstatus_to_exitcode(status) != 0: sys.exit(f"measure_performance: {argv[0]} ended with {status}")
         return took, usage.ru_maxrss
-    prog, true, sess, sess_true = [], [], [], []
+    prog, true, sess, sess_true, draw = [], [], [], [], []
     os.chdir(work)  # the session's pictures go here
     for _ in range(HEADLESS_RUNS):
         prog.append(once([binary], henv)[0])
         true.append(once(["/bin/true"], henv)[0])
         sess.append(once([binary], senv)[0])
         sess_true.append(once(["/bin/true"], senv)[0])
+        draw.append(once([binary], denv)[0])
     long_script = f"{work}/long.vsc"
     if not os.path.exists(long_script):
         with open(long_script, "w") as f: f.write("click 30 300\n" * LONG_LINES + "key alt+f4\n")
@@ -164,8 +178,10 @@ def headless_round():
     took = (time.perf_counter_ns() - t0) / 1e6
     if r.returncode != 0: sys.exit(f"measure_performance: the long script ended with {r.returncode}: {r.stderr[-300:]}")
     peak_kb = int(r.stderr.split()[-1])
+    os.sched_setaffinity(0, every_core)
     return {"headless_p": statistics.median(prog), "headless_b": statistics.median(true),
             "session_p": statistics.median(sess), "session_b": statistics.median(sess_true),
+            "drawing_p": statistics.median(draw),
             "long_peak": peak_kb, "long_rate": (3 * LONG_LINES + 1) / (took / 1000)}
 
 results = []
@@ -195,6 +211,9 @@ row("headless `key alt+f4` vs /bin/true", "headless_p", "headless_b", " ms", ".2
 row("headless typical session vs /bin/true", "session_p", "session_b", " ms", ".2f")
 rates = [b / p for p, b in zip(col("session_p"), col("session_b"))]
 print(f"  {'  the same as a rate, of /bin/true ones':44} {statistics.median(rates):12.3f} {'':>12} {'':>7}  {spread(rates):>13}")
+row("  the same without its two pictures", "drawing_p", "session_b", " ms", ".2f")
+rates = [b / p for p, b in zip(col("drawing_p"), col("session_b"))]
+print(f"  {'    as a rate, of /bin/true ones':44} {statistics.median(rates):12.3f} {'':>12} {'':>7}  {spread(rates):>13}")
 print(f"  {'4 MiB script, peak memory (max. resident)':44} {statistics.median(col('long_peak')):9.0f} kB"
       f"   (rounds: {min(col('long_peak'))} – {max(col('long_peak'))} kB)")
 print(f"  {'4 MiB script, steps a second':44} {statistics.median(col('long_rate')):12.0f}"

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/present/png_encode.h"
 
@@ -57,9 +58,14 @@ void write_to_file(void* context, void* data, int size) {
 
 }  // namespace
 
-bool write_png_rgb(std::FILE* file, const std::uint8_t* rgb, int width, int height, int& error) {
+bool write_png_rgb(std::FILE* file, int width, int height, RgbRowSource source, const void* context, int& error) {
+    // stb takes the picture whole.
+    const std::size_t stride = std::size_t(width) * 3;
+    std::vector<std::uint8_t> rgb(stride * std::size_t(height) + kRgbRowSlack);
+    for (int y = 0; y < height; ++y) source(context, y, &rgb[std::size_t(y) * stride]);
     Sink sink{file, 0};
-    const bool encoded = stbi_write_png_to_func(write_to_file, &sink, width, height, 3, rgb, width * 3) != 0;
+    const bool encoded =
+        stbi_write_png_to_func(write_to_file, &sink, width, height, 3, rgb.data(), static_cast<int>(stride)) != 0;
     error = sink.error;
     return encoded && sink.error == 0;
 }

@@ -1,6 +1,7 @@
 // The screen as a PNG file: 640 x 480, 8-bit RGB, palette colours, no pointer.
 #include "platform/present/png_file.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,23 +17,44 @@ namespace platform {
 
 namespace {
 
+// Every pair of palette indices as the six bytes of its two RGB pixels, in
+// the low bytes of a word (little-endian): a row is made a pair at a time,
+// one 8-byte store each, the next pair overwriting the two spare bytes.
+struct PairTable {
+    std::array<std::uint64_t, kColourCount * kColourCount> pairs{};
+    PairTable() {
+        for (int a = 0; a < kColourCount; ++a)
+            for (int b = 0; b < kColourCount; ++b) {
+                const Rgb& p = kPalette[std::size_t(a)];
+                const Rgb& q = kPalette[std::size_t(b)];
+                const std::uint8_t bytes[8] = {p.r, p.g, p.b, q.r, q.g, q.b, 0, 0};
+                std::memcpy(&pairs[std::size_t(a) * kColourCount + std::size_t(b)], bytes, sizeof bytes);
+            }
+    }
+};
+
+// Row `y` of the screen in RGB, written into `rgb` (width * 3 bytes and two
+// spare).
+void screen_row(const void*, int y, std::uint8_t* rgb) {
+    static const PairTable table;
+    const std::uint8_t* src = screen().row(y);
+    int x = 0;
+    for (; x + 1 < kScreenWidth; x += 2, rgb += 6) {
+        const std::uint64_t six =
+            table.pairs[std::size_t(colour_index(src[x])) * kColourCount + colour_index(src[x + 1])];
+        std::memcpy(rgb, &six, sizeof six);
+    }
+    if (x < kScreenWidth) {
+        const Rgb& c = kPalette[colour_index(src[x])];
+        rgb[0] = c.r, rgb[1] = c.g, rgb[2] = c.b;
+    }
+}
+
 // The picture written into `file`, which is closed here: every write, the
 // last flush and the close itself checked.
 bool write_picture(std::FILE* file, std::string& why) {
-    std::vector<std::uint8_t> pixels(std::size_t(kScreenWidth) * kScreenHeight * 3);
-    const Framebuffer& fb = screen();
-    for (int y = 0; y < kScreenHeight; ++y) {
-        std::uint8_t* dest = &pixels[std::size_t(y) * kScreenWidth * 3];
-        const std::uint8_t* src = fb.row(y);
-        for (int x = 0; x < kScreenWidth; ++x) {
-            const Rgb& c = kPalette[colour_index(src[x])];
-            dest[3 * x + 0] = c.r;
-            dest[3 * x + 1] = c.g;
-            dest[3 * x + 2] = c.b;
-        }
-    }
     int error = 0;
-    bool ok = write_png_rgb(file, pixels.data(), kScreenWidth, kScreenHeight, error);
+    bool ok = write_png_rgb(file, kScreenWidth, kScreenHeight, screen_row, nullptr, error);
     if (ok && std::fflush(file) != 0) ok = false, error = errno;
     if (ok && std::ferror(file) != 0) ok = false, error = EIO;
     if (std::fclose(file) != 0 && ok) ok = false, error = errno;

@@ -55,6 +55,23 @@ void walk(std::int64_t major, std::int64_t minor, std::int64_t length, std::int6
 
 bool on_screen(std::int64_t x, std::int64_t y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
 
+// The first and the last pixel a line plotted. A line is monotone in both
+// coordinates, so its changed box is the box of those two: no box is joined
+// a pixel.
+struct Ends {
+    bool any = false;
+    int first_x = 0, first_y = 0, last_x = 0, last_y = 0;
+    void add(int x, int y) {
+        if (!any) first_x = x, first_y = y, any = true;
+        last_x = x, last_y = y;
+    }
+    PixelBox box() const {
+        if (!any) return {};
+        return {std::min(first_x, last_x), std::min(first_y, last_y), std::max(first_x, last_x) + 1,
+                std::max(first_y, last_y) + 1};
+    }
+};
+
 }  // namespace
 
 void draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
@@ -63,12 +80,23 @@ void draw_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
 }
 
 void draw_line(Framebuffer::Plotter& pixels, int x1, int y1, int x2, int y2, std::uint8_t colour) {
-    const std::int64_t dx = std::int64_t(x2) - x1;
-    const std::int64_t dy = std::int64_t(y2) - y1;
-    if (dx == 0 && dy == 0) {
-        pixels.plot(x1, y1, colour);
+    // Rows and columns, most of what is drawn, as runs.
+    if (y1 == y2) {
+        pixels.row_run(y1, std::min(x1, x2), std::max(x1, x2), colour);
         return;
     }
+    if (x1 == x2) {
+        pixels.column_run(x1, std::min(y1, y2), std::max(y1, y2), colour);
+        return;
+    }
+    const std::int64_t dx = std::int64_t(x2) - x1;
+    const std::int64_t dy = std::int64_t(y2) - y1;
+    Ends ends;
+    const auto plot = [&](std::int64_t x, std::int64_t y) {
+        if (!on_screen(x, y)) return;
+        pixels.put(int(x), int(y), colour);
+        ends.add(int(x), int(y));
+    };
     // Always walk from the lower major coordinate, so a line and its
     // reverse cover the same pixels.
     if ((dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy)) {
@@ -77,10 +105,7 @@ void draw_line(Framebuffer::Plotter& pixels, int x1, int y1, int x2, int y2, std
             std::swap(y1, y2);
         }
         const std::int64_t rise = std::int64_t(y2) - y1;
-        walk(x1, y1, std::int64_t(x2) - x1, rise < 0 ? -rise : rise, rise < 0 ? -1 : 1, kScreenWidth,
-             [&](std::int64_t x, std::int64_t y) {
-                 if (on_screen(x, y)) pixels.plot(int(x), int(y), colour);
-             });
+        walk(x1, y1, std::int64_t(x2) - x1, rise < 0 ? -rise : rise, rise < 0 ? -1 : 1, kScreenWidth, plot);
     } else {
         if (dy < 0) {
             std::swap(x1, x2);
@@ -88,10 +113,9 @@ void draw_line(Framebuffer::Plotter& pixels, int x1, int y1, int x2, int y2, std
         }
         const std::int64_t rise = std::int64_t(x2) - x1;
         walk(y1, x1, std::int64_t(y2) - y1, rise < 0 ? -rise : rise, rise < 0 ? -1 : 1, kScreenHeight,
-             [&](std::int64_t y, std::int64_t x) {
-                 if (on_screen(x, y)) pixels.plot(int(x), int(y), colour);
-             });
+             [&](std::int64_t y, std::int64_t x) { plot(x, y); });
     }
+    pixels.include(ends.box());
 }
 
 }  // namespace platform

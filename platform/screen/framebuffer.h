@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/screen/pixel_box.h"
 
@@ -91,6 +92,28 @@ public:
             box_.right = std::max(box_.right, x + 1);
             box_.bottom = std::max(box_.bottom, y + 1);
         }
+        // Writes a pixel that is on the screen, its box left to include():
+        // for runs whose box is known without joining one a pixel.
+        void put(int x, int y, std::uint8_t colour) { fb_.pixels_[y][x] = colour_index(colour); }
+        // Row y's columns x0 .. x1 (x0 <= x1), clipped to the screen.
+        void row_run(int y, int x0, int x1, std::uint8_t colour) {
+            if (y < 0 || y >= kScreenHeight) return;
+            x0 = std::max(x0, 0);
+            x1 = std::min(x1, kScreenWidth - 1);
+            if (x0 > x1) return;
+            std::memset(&fb_.pixels_[y][x0], colour_index(colour), std::size_t(x1 - x0) + 1);
+            include({x0, y, x1 + 1, y + 1});
+        }
+        // Column x's rows y0 .. y1 (y0 <= y1), clipped to the screen.
+        void column_run(int x, int y0, int y1, std::uint8_t colour) {
+            if (x < 0 || x >= kScreenWidth) return;
+            y0 = std::max(y0, 0);
+            y1 = std::min(y1, kScreenHeight - 1);
+            if (y0 > y1) return;
+            for (int y = y0; y <= y1; ++y) fb_.pixels_[y][x] = colour_index(colour);
+            include({x, y0, x + 1, y1 + 1});
+        }
+        void include(const PixelBox& box) { box_ = box_union(box_, box); }
 
     private:
         Framebuffer& fb_;

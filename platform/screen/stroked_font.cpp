@@ -14,6 +14,7 @@
 #include "platform/screen/stroked_font.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <string_view>
@@ -247,6 +248,33 @@ int stroked_coordinate(int origin, std::int64_t units, int mul, int div) {
     return clamp_to_int(origin + rounded_div_wide(__int128(units) * kScaleNum * mul, __int128(den)));
 }
 
+namespace {
+
+// One axis of one text's vertices: the same units always land on the same
+// pixel, and a text's glyphs use few distinct units, so each is worked out
+// (a division) once and looked up after.
+class AxisMemo {
+public:
+    AxisMemo(int origin, int mul, int div) : origin_(origin), mul_(mul), div_(div) {}
+    int operator()(std::int64_t units) {
+        Slot& slot = slots_[static_cast<std::size_t>(units) & (kSlots - 1)];
+        if (!slot.known || slot.units != units) slot = {units, stroked_coordinate(origin_, units, mul_, div_), true};
+        return slot.value;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 128;
+    struct Slot {
+        std::int64_t units = 0;
+        int value = 0;
+        bool known = false;
+    };
+    int origin_, mul_, div_;
+    std::array<Slot, kSlots> slots_{};
+};
+
+}  // namespace
+
 int stroked_text(int x, int y, const char* text, int mx, int dx, int my, int dy, int colour) {
     if (text == nullptr) return 0;
     const std::uint8_t ink = colour_index(colour);
@@ -254,8 +282,8 @@ int stroked_text(int x, int y, const char* text, int mx, int dx, int my, int dy,
     if (dx <= 0 || dy <= 0) mx = dx = my = dy = 1;
 
     const Font& font = cache().font;
-    auto px = [&](std::int64_t units) { return stroked_coordinate(x, units, mx, dx); };
-    auto py = [&](int hy) { return stroked_coordinate(y, hy - kCapLine, my, dy); };
+    AxisMemo px(x, mx, dx), y_from_cap(y, my, dy);
+    auto py = [&](int hy) { return y_from_cap(hy - kCapLine); };
 
     // Hershey units from x to the current glyph's left bound: a glyph is
     // under 100 units wide, so no text that fits in memory overflows it.
