@@ -2,7 +2,7 @@
 #include "platform/present/present.h"
 
 #include <algorithm>
-#include <cstring>
+#include <optional>
 
 #include "platform/frame/frame_compose.h"
 #include "platform/present/window_rows.h"
@@ -33,7 +33,7 @@ PixelBox present_box_scaled(const WindowPixels& w, const ScreenPlacement& p, int
     std::uint32_t line[kScreenWidth];
     PixelBox written;
     const int width = box.right - box.left;
-    const RowWriter writer(scale, w.or_bits, RowStores::cached);
+    std::optional<RowWriter> writer;  // made when a row at a scale above 1 differs
     for (int y = box.top; y < box.bottom; ++y) {
         const std::uint8_t* indices = composed_indices(y, true, arrow_line) + box.left;
         indices_to_xrgb(indices, width, line, 1, 0);
@@ -48,7 +48,8 @@ PixelBox present_box_scaled(const WindowPixels& w, const ScreenPlacement& p, int
             std::uint32_t* out = window_row(w, p.y + y) + p.x + box.left;
             for (int x = first; x < end; ++x) out[x] = line[x] | w.or_bits;
         } else {
-            write_scaled(writer, w, p, scale, y, box.left + first, box.left + end, indices + first);
+            if (!writer) writer.emplace(scale, w.or_bits, RowStores::cached);
+            write_scaled(*writer, w, p, scale, y, box.left + first, box.left + end, indices + first);
         }
         written = box_union(written, {box.left + first, y, box.left + end, y + 1});
     }
@@ -85,7 +86,7 @@ WrittenBoxes present_picture(const WindowPixels& w, const ScreenPlacement& p) {
     const PixelBox screen_box{0, 0, kScreenWidth, kScreenHeight};
     if (scale >= 1) {
         // Nothing to compare: each row composed and widened straight into
-        // the window, past the caches, as nothing reads it back.
+        // the window, past the caches, as nothing here reads it back.
         const RowWriter writer(scale, w.or_bits, RowStores::streamed);
         std::uint8_t arrow_line[kScreenWidth];
         for (int y = 0; y < kScreenHeight; ++y)
