@@ -40,13 +40,6 @@ bool aligned_rows(const std::uint32_t* out, std::ptrdiff_t pitch, int rows, std:
     return reinterpret_cast<std::uintptr_t>(out) % bytes == 0 && (rows == 1 || pitch_bytes % bytes == 0);
 }
 
-// The end of a row, fewer than 16 indices: copied into a zeroed chunk.
-const std::uint8_t* chunk_at(const std::uint8_t* indices, int count, int i, std::uint8_t (&rest)[kChunk]) {
-    if (count - i >= kChunk) return indices + i;
-    std::memcpy(rest, indices + i, static_cast<std::size_t>(count - i));
-    return rest;
-}
-
 void write_portable(const std::uint8_t* indices, int count, int scale, std::uint32_t or_bits, std::uint32_t* out,
                     std::ptrdiff_t pitch, int rows) {
     indices_to_xrgb(indices, count, out, scale, or_bits);
@@ -95,16 +88,9 @@ VOVOREV_SSSE3 inline void look_up(const ByteTables& t, __m128i indices, __m128i 
     words[3] = _mm_unpackhi_epi16(high01, high23);
 }
 
-// One chunk of sixteen words, or its first `words` (the row's end), into each row.
+// One chunk of sixteen words into each row.
 template <bool Stream>
-VOVOREV_SSSE3 inline void put_chunk(std::uint32_t* at, std::ptrdiff_t pitch, int rows, const __m128i (&chunk)[4],
-                                    int words) {
-    if (words < kChunk) {
-        alignas(16) std::uint32_t spill[kChunk];
-        for (int i = 0; i < 4; ++i) _mm_store_si128(reinterpret_cast<__m128i*>(spill) + i, chunk[i]);
-        for (int r = 0; r < rows; ++r, at += pitch) std::memcpy(at, spill, sizeof(std::uint32_t) * std::size_t(words));
-        return;
-    }
+VOVOREV_SSSE3 inline void put_chunk(std::uint32_t* at, std::ptrdiff_t pitch, int rows, const __m128i (&chunk)[4]) {
     for (int r = 0; r < rows; ++r, at += pitch)
         for (int i = 0; i < 4; ++i) {
             if (Stream)
@@ -114,20 +100,48 @@ VOVOREV_SSSE3 inline void put_chunk(std::uint32_t* at, std::ptrdiff_t pitch, int
         }
 }
 
+// The row's last indices, fewer than sixteen: plain stores, the last chunk
+// only as far as the row goes.
+VOVOREV_SSSE3 void row_end_ssse3(const ByteTables& t, const std::uint8_t* indices, int count, int scale,
+                                 std::uint32_t* out, std::ptrdiff_t pitch, int rows) {
+    alignas(16) std::uint8_t rest[kChunk] = {};
+    std::memcpy(rest, indices, static_cast<std::size_t>(count));
+    const __m128i sixteen = _mm_load_si128(reinterpret_cast<const __m128i*>(rest));
+    for (int k = 0, left = count * scale; left > 0; ++k, out += kChunk, left -= kChunk) {
+        __m128i words[4];
+        look_up(t, widened(sixteen, scale, k), words);
+        if (left >= kChunk) {
+            put_chunk<false>(out, pitch, rows, words);
+            continue;
+        }
+        alignas(16) std::uint32_t spill[kChunk];
+        for (int i = 0; i < 4; ++i) _mm_store_si128(reinterpret_cast<__m128i*>(spill) + i, words[i]);
+        std::uint32_t* row = out;
+        for (int r = 0; r < rows; ++r, row += pitch) std::memcpy(row, spill, sizeof(std::uint32_t) * std::size_t(left));
+    }
+}
+
 template <bool Stream>
 VOVOREV_SSSE3 void rows_ssse3(const ByteTables& t, const std::uint8_t* indices, int count, int scale,
                               std::uint32_t* out, std::ptrdiff_t pitch, int rows) {
-    alignas(16) std::uint8_t rest[kChunk] = {};
-    for (int i = 0; i < count; i += kChunk) {
-        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk_at(indices, count, i, rest)));
-        std::uint32_t* at = out + std::ptrdiff_t(i) * scale;
-        int words_left = std::min(count - i, kChunk) * scale;
-        for (int k = 0; k < scale && words_left > 0; ++k, at += kChunk, words_left -= kChunk) {
-            __m128i words[4];
-            look_up(t, widened(sixteen, scale, k), words);
-            put_chunk<Stream>(at, pitch, rows, words, std::min(words_left, kChunk));
+    int i = 0;
+    __m128i words[4];
+    if (scale == 1 && rows == 1) {
+        for (; i + kChunk <= count; i += kChunk) {
+            look_up(t, _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i)), words);
+            put_chunk<Stream>(out + i, 0, 1, words);
+        }
+    } else {
+        for (; i + kChunk <= count; i += kChunk) {
+            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i));
+            std::uint32_t* at = out + std::ptrdiff_t(i) * scale;
+            for (int k = 0; k < scale; ++k, at += kChunk) {
+                look_up(t, widened(sixteen, scale, k), words);
+                put_chunk<Stream>(at, pitch, rows, words);
+            }
         }
     }
+    if (i < count) row_end_ssse3(t, indices + i, count - i, scale, out + std::ptrdiff_t(i) * scale, pitch, rows);
 }
 
 // ---- AVX-512: the palette's sixteen words in one register ----
