@@ -49,10 +49,23 @@ void write_portable(const std::uint8_t* indices, int count, int scale, std::uint
 
 #if VOVOREV_WIDE_ROWS
 
-bool cpu_has(const char* feature) {
+// SSSE3: every x86-64 of the last fifteen years.
+bool cpu_has_ssse3() {
     __builtin_cpu_init();
-    return std::strcmp(feature, "avx512f") == 0 ? __builtin_cpu_supports("avx512f") != 0
-                                                : __builtin_cpu_supports("ssse3") != 0;
+    return __builtin_cpu_supports("ssse3") != 0;
+}
+
+// AVX-512 where the processor and the system have it (the check includes
+// the system's saving of the wide registers). Not on Windows: GCC keeps the
+// stack there aligned to 16 bytes only, and may spill a 64-byte register to
+// it with an aligned store (its bug 54412).
+bool cpu_has_avx512() {
+#if defined(_WIN32)
+    return false;
+#else
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0;
+#endif
 }
 
 // Register k of the `scale` that sixteen indices widen into.
@@ -203,7 +216,7 @@ VOVOREV_AVX512 void rows_avx512(const std::uint32_t* words, const std::uint8_t* 
 
 bool row_path_available(RowPath path) {
 #if VOVOREV_WIDE_ROWS
-    static const bool ssse3 = cpu_has("ssse3"), avx512 = cpu_has("avx512f");
+    static const bool ssse3 = cpu_has_ssse3(), avx512 = cpu_has_avx512();
     if (path == RowPath::avx512) return avx512;
     if (path == RowPath::ssse3) return ssse3;
 #endif

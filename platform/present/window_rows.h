@@ -2,11 +2,11 @@
 // chunks: sixteen indices at a time go through the palette, each widened
 // `scale` times, and every chunk is stored straight into each of the
 // `scale` window rows that show the screen row, nothing read back. With
-// AVX-512 the sixteen palette words are one register and a permute of it is
-// sixteen window words; with SSSE3 (any x86-64 of the last fifteen years)
-// the palette is one 16-byte table per colour byte, looked up by byte
-// shuffles; elsewhere the portable conversion of platform/frame does the
-// same pixels. A whole picture is written with streaming stores, which need
+// AVX-512 (not on Windows, see window_rows.cpp) the sixteen palette words
+// are one register and a permute of it is sixteen window words; with SSSE3
+// (any x86-64 of the last fifteen years) the palette is one 16-byte table
+// per byte of its words, looked up by byte shuffles; elsewhere the portable
+// conversion of platform/frame does the same pixels. A whole picture is written with streaming stores, which need
 // not read the window's lines first and leave the caches alone, as a bare
 // program's fill does; a few boxes go through the caches, where the next
 // present compares with them.
