@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "app/program.h"
@@ -19,6 +20,10 @@
 #include "platform/present/present.h"
 #include "platform/present/scaling.h"
 #include "platform/screen/framebuffer.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace bench {
 
@@ -107,12 +112,29 @@ namespace bench {
 
 namespace {
 
+// What a bare program does for a full frame: SDL_FillRect of its 32-bit
+// window surface, which on x86 stores 16 bytes at a time past the caches.
+void bare_window_fill(std::uint32_t* p, std::size_t n, std::uint32_t colour) {
+#if defined(__x86_64__)
+    std::size_t i = 0;
+    for (; i < n && reinterpret_cast<std::uintptr_t>(p + i) % 16 != 0; ++i) p[i] = colour;
+    const __m128i words = _mm_set1_epi32(static_cast<int>(colour));
+    for (; i + 4 <= n; i += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(p + i), words);
+    for (; i < n; ++i) p[i] = colour;
+    _mm_sfence();
+#else
+    std::fill(p, p + n, colour);
+#endif
+}
+
 // A full repaint shown in windows of every size: the program has drawn the
 // whole screen anew (normal window to maximised and back), and the window's
 // present writes the picture at the window's scale, as the window host does
 // for a screen drawn anew all over (present_picture). Against what a bare program does
-// for a full frame of the same window: one fill of all its pixels, timed in
-// the same iterations, one after the other, so that both meet the same load.
+// for a full frame of the same window: one fill of all its pixels as SDL
+// fills (bare_window_fill), timed in the same iterations, one after the
+// other, so that both meet the same load. The pixels start on a page, as a
+// window surface's shared memory does.
 void BM_FullRepaintPresent(benchmark::State& state, int window_w, int window_h) {
     start_program();
     ProgramSnapshot normal;
@@ -120,8 +142,11 @@ void BM_FullRepaintPresent(benchmark::State& state, int window_w, int window_h) 
     max_window();
     ProgramSnapshot maximised;
     maximised.capture();
-    std::vector<std::uint32_t> pixels(std::size_t(window_w) * std::size_t(window_h));
-    const platform::WindowPixels view{pixels.data(), window_w, window_w, window_h, 0xFF000000u};
+    const std::size_t count = std::size_t(window_w) * std::size_t(window_h), page_words = 1024;
+    std::vector<std::uint32_t> storage(count + page_words);
+    std::uint32_t* pixels = storage.data();
+    while (reinterpret_cast<std::uintptr_t>(pixels) % (page_words * sizeof(std::uint32_t)) != 0) ++pixels;
+    const platform::WindowPixels view{pixels, window_w, window_w, window_h, 0xFF000000u};
     const platform::ScreenPlacement placement = platform::ScreenPlacement::fit(window_w, window_h);
     platform::present_all(view, placement);
     bool maxed = false;
@@ -138,13 +163,13 @@ void BM_FullRepaintPresent(benchmark::State& state, int window_w, int window_h) 
         present_total += took;
         state.SetIterationTime(took);
         start = Clock::now();
-        std::fill(pixels.begin(), pixels.end(), 0xFF000000u | ++fill_colour);
+        bare_window_fill(pixels, count, 0xFF000000u | ++fill_colour);
         benchmark::ClobberMemory();
         fill_total += seconds_between(start, Clock::now());
         platform::present_all(view, placement);  // the window shows the frame again
     }
     state.counters["ratio_to_floor"] = present_total / fill_total;
-    state.SetLabel("vs window fill");
+    state.SetLabel("vs bare window fill");
 }
 BENCHMARK_CAPTURE(BM_FullRepaintPresent, scale_1, 640, 480)->UseManualTime();
 BENCHMARK_CAPTURE(BM_FullRepaintPresent, scale_2, 1280, 960)->UseManualTime();

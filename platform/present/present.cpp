@@ -2,9 +2,10 @@
 #include "platform/present/present.h"
 
 #include <algorithm>
-#include <cstring>
+#include <optional>
 
 #include "platform/frame/frame_compose.h"
+#include "platform/present/window_rows.h"
 
 namespace platform {
 
@@ -17,15 +18,12 @@ std::uint32_t* window_row(const WindowPixels& w, int wy) {
 }
 
 // Writes the composed palette indices[0 .. end - first) of screen row y,
-// columns first .. end - 1, at a whole scale: converted and widened in one
-// pass into the first window row, which the other scale - 1 rows copy.
-void write_scaled(const WindowPixels& w, const ScreenPlacement& p, int scale, int y, int first, int end,
-                  const std::uint8_t* indices) {
-    const int count = end - first;
+// columns first .. end - 1, at a whole scale: converted and widened in wide
+// chunks, each stored into all the scale window rows that show the row.
+void write_scaled(const RowWriter& writer, const WindowPixels& w, const ScreenPlacement& p, int scale, int y, int first,
+                  int end, const std::uint8_t* indices) {
     std::uint32_t* out = window_row(w, p.y + y * scale) + p.x + first * scale;
-    indices_to_xrgb(indices, count, out, scale, w.or_bits);
-    const std::size_t bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(count) * static_cast<std::size_t>(scale);
-    for (int r = 1; r < scale; ++r) std::memcpy(out + static_cast<std::ptrdiff_t>(r) * w.pitch, out, bytes);
+    writer.write(indices, end - first, out, w.pitch, scale);
 }
 
 // One box at a whole scale: composed a row at a time, compared with what the
@@ -35,6 +33,7 @@ PixelBox present_box_scaled(const WindowPixels& w, const ScreenPlacement& p, int
     std::uint32_t line[kScreenWidth];
     PixelBox written;
     const int width = box.right - box.left;
+    std::optional<RowWriter> writer;  // made when a row at a scale above 1 differs
     for (int y = box.top; y < box.bottom; ++y) {
         const std::uint8_t* indices = composed_indices(y, true, arrow_line) + box.left;
         indices_to_xrgb(indices, width, line, 1, 0);
@@ -49,7 +48,8 @@ PixelBox present_box_scaled(const WindowPixels& w, const ScreenPlacement& p, int
             std::uint32_t* out = window_row(w, p.y + y) + p.x + box.left;
             for (int x = first; x < end; ++x) out[x] = line[x] | w.or_bits;
         } else {
-            write_scaled(w, p, scale, y, box.left + first, box.left + end, indices + first);
+            if (!writer) writer.emplace(scale, w.or_bits, RowStores::cached);
+            write_scaled(*writer, w, p, scale, y, box.left + first, box.left + end, indices + first);
         }
         written = box_union(written, {box.left + first, y, box.left + end, y + 1});
     }
@@ -86,10 +86,11 @@ WrittenBoxes present_picture(const WindowPixels& w, const ScreenPlacement& p) {
     const PixelBox screen_box{0, 0, kScreenWidth, kScreenHeight};
     if (scale >= 1) {
         // Nothing to compare: each row composed and widened straight into
-        // the window.
+        // the window, past the caches, as nothing here reads it back.
+        const RowWriter writer(scale, w.or_bits, RowStores::streamed);
         std::uint8_t arrow_line[kScreenWidth];
         for (int y = 0; y < kScreenHeight; ++y)
-            write_scaled(w, p, scale, y, 0, kScreenWidth, composed_indices(y, true, arrow_line));
+            write_scaled(writer, w, p, scale, y, 0, kScreenWidth, composed_indices(y, true, arrow_line));
     } else {
         present_box_shrunk(w, p, screen_box);
     }

@@ -36,7 +36,8 @@ struct WrittenBoxes {
 // conversion, nothing compared.
 WrittenBoxes present_all(const WindowPixels& window, const ScreenPlacement& placement);
 // The whole picture alone, the bars left as they are: one full conversion,
-// nothing compared, the picture's window pixels written.
+// nothing compared, the picture's window pixels written with streaming
+// stores (window_rows.h), visible to every reader when this returns.
 WrittenBoxes present_picture(const WindowPixels& window, const ScreenPlacement& placement);
 // Only the screen boxes in `boxes` (what was drawn, and the pointer's span),
 // which the window shows as the frame presented last everywhere else. Each

@@ -551,6 +551,12 @@ void WindowHost::present() {
         SDL_Rect rects[DirtyBoxes::kMaxBoxes];
         int n = 0;
         for (const PixelBox& b : written) rects[n++] = {b.left, b.top, b.right - b.left, b.bottom - b.top};
+        // A picture goes on as whole rows of the window, the bars beside it
+        // included (they still hold what they show): the X server copies
+        // whole rows of the shared image as one block, but part of each row
+        // through its general copy, which at 3840 x 2160 took longer for
+        // the picture alone than the bare program's whole window.
+        if (picture) rects[0] = {0, rects[0].y, surface->w, rects[0].h};
         updated = SDL_UpdateWindowSurfaceRects(window_, rects, n);
     }
     if (updated != 0) present_failed(SDL_GetError());
