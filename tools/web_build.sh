@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program for the browser with Debian's emscripten: the served
-# site (page, program, wasm) ends up in BUILD_DIR/site. The page is
-# downloaded by every visitor, so it is built for size (-Oz).
+# site (page, program, wasm) ends up in BUILD_DIR/site. Built for speed
+# (-O3): the page's first frame runs in the browser's first, unoptimising
+# tier, which inlines nothing; gzipped, the .js and .wasm are no larger than
+# at -Oz (docs/performance.md).
 #   tools/web_build.sh [BUILD_DIR]      (default build-web)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,6 +11,6 @@ build="${1:-build-web}"
 . tools/web_env.sh
 # Configured every time (it takes a moment), so that a folder made by an
 # older version of this script gets today's build type and flags.
-emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel "-DCMAKE_CXX_FLAGS_MINSIZEREL=-Oz -DNDEBUG" >/dev/null
+emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -DNDEBUG" >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}"
 echo "web: the page is in $build/site (make serve shows it)"

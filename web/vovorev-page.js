@@ -24,6 +24,9 @@
   const save = $('save');
   const record = $('record');
   const saveSession = $('save-session');
+  // The canvas's context, made while the program's script is on its way,
+  // as the program asks for it (opaque, page_canvas.js), which then finds it.
+  canvas.getContext('2d', { alpha: false });
   const query = new URLSearchParams(window.location.search);
   const embedded = query.has('embed');
   if (embedded) document.body.dataset.embed = '';
@@ -294,28 +297,27 @@
   }
 
   function showEnd(text) {
+    firstFrameShown();
     endedText.textContent = text;
     output.hidden = output.textContent === '';
     ended.hidden = false;
     restart.focus({ preventScroll: true });
   }
 
-  // The program's module, fetched and compiled once: "Start again" makes a
-  // new instance of it and fetches nothing (the server may be gone). A
-  // fetch or compile that failed is tried again by the next start.
+  // The program's module, fetched and compiled once (index.html starts it
+  // at once): "Start again" makes a new instance of it and fetches nothing
+  // (the server may be gone). A fetch or compile that failed is tried again
+  // by the next start.
   let compiled = null;
+  const keepModule = promise => {
+    compiled = promise;
+    promise.catch(() => { if (compiled === promise) compiled = null; });
+    return promise;
+  };
+  if (window.vovorevCompiled) keepModule(window.vovorevCompiled);
 
   function wasmModule() {
-    if (compiled) return compiled;
-    const response = fetch('vovorev.wasm', { credentials: 'same-origin' }).then(r => {
-      if (!r.ok) throw new Error(`the fetching of the wasm failed (vovorev.wasm: HTTP ${r.status}).`);
-      return r;
-    });
-    compiled = WebAssembly.compileStreaming
-      ? WebAssembly.compileStreaming(response)
-      : response.then(r => r.arrayBuffer()).then(bytes => WebAssembly.compile(bytes));
-    compiled.catch(() => { compiled = null; });
-    return compiled;
+    return compiled || keepModule(window.vovorevWasm());
   }
 
   // The runtime's hook for making the instance: it waits for receive().
@@ -341,7 +343,7 @@
     output.textContent = '';
     ended.hidden = true;
     setState('running');
-    toProgram();
+    if (laidOut) toProgram();  // the first run takes the focus with its first frame
     // What the program writes, byte by byte, so that a prompt without a line
     // break after it ("Press any key to halt:") shows as well.
     const written = [];
@@ -403,6 +405,7 @@
       onFirstFrame: () => {
         document.body.dataset.firstFrame = String(performance.now());
         performance.mark('vovorev-first-frame');
+        firstFrameShown();
       },
       onFrame: iconAfterPaint,
       aim,
@@ -423,11 +426,9 @@
       });
   }
 
-  // The choices of the last visit. Read once the program is on its way:
-  // the first read of the page's storage waits on the browser (some 5 to
-  // 10 ms on a fresh page), and this way the program's .wasm compiles
-  // meanwhile. All of it runs before the page is first drawn, so the screen
-  // never shows at a size it then leaves.
+  // The choices of the last visit, read with the first frame (see
+  // layOutPage below): the first read of the page's storage waits on the
+  // browser (some 5 to 10 ms on a fresh page).
   // Embedded, the page has no controls: the keys show on a touch screen, or
   // as the address says (?embed&keys=1 always, keys=0 never).
   function restoreChoices() {
@@ -440,8 +441,8 @@
 
   // ---- offline -------------------------------------------------------------
   // service-worker.js keeps the site's files for use without a network. It
-  // is registered once the program runs, so that it never competes with the
-  // program's own files at the start. When a worker of a newer build takes
+  // is registered once the program's first frame is up and the page has
+  // loaded, so that it never competes with the program's start. When a worker of a newer build takes
   // over, it has replaced the files: a page that has had no input yet loads
   // the new build at once (docs/web.md, "Offline and updates").
   let touched = false;
@@ -456,10 +457,35 @@
     navigator.serviceWorker.register('service-worker.js').catch(error => console.warn(`offline use: ${error}`));
   }
 
+  // ---- the page's first drawing ---------------------------------------------
+  // Nothing the program's first frame does not need runs before it: the
+  // stored choices, fitting the screen (which lays the page's text out) and
+  // the focus come in the task that puts that frame, or at the page's first
+  // drawing if that comes first. Either way the screen is fitted before it
+  // is first drawn or read, so it never shows at a size it then leaves.
+  let laidOut = false;
+  function layOutPage() {
+    if (laidOut) return;
+    laidOut = true;
+    restoreChoices();
+    fitCanvas();
+    toProgram();
+  }
+
+  // The offline copy is made once the page has loaded and the program has
+  // shown its first frame (or failed to start).
+  let firstShown = false;
+  let loaded = document.readyState === 'complete';
+  const offlineWhenDone = () => { if (firstShown && loaded) keepOffline(); };
+  function firstFrameShown() {
+    if (firstShown) return;
+    firstShown = true;
+    layOutPage();
+    offlineWhenDone();
+  }
+  if (!loaded) window.addEventListener('load', () => { loaded = true; offlineWhenDone(); }, { once: true });
+
   restart.addEventListener('click', start);
   start();
-  restoreChoices();
-  fitCanvas();
-  if (document.readyState === 'complete') keepOffline();
-  else window.addEventListener('load', keepOffline, { once: true });
+  requestAnimationFrame(layOutPage);
 })();

@@ -1,6 +1,6 @@
 # The browser build (included from CMakeLists.txt under emcmake): links the
 # program for a page and lays out the served site in ${CMAKE_BINARY_DIR}/site.
-# tools/web_build.sh configures it for size (MinSizeRel, -Oz).
+# tools/web_build.sh configures it for speed (Release, -O3).
 set(VOVOREV_WEB_SITE ${CMAKE_BINARY_DIR}/site)
 
 # Only what may be on the stack while the host sleeps is rewritten for
@@ -22,7 +22,10 @@ set_target_properties(vovorev PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${VOVOREV_WEB_SITE}
   SUFFIX ".js")
 target_link_options(vovorev PRIVATE
-  -Oz
+  # For speed, as the code is compiled (tools/web_build.sh): the browser
+  # runs the program's first frame in its first, unoptimising tier, where
+  # every call not inlined costs, and gzipped it is no larger than -Oz.
+  -O3
   # The program's polling loops stay as they are: the host sleeps inside them.
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=65536
@@ -57,9 +60,17 @@ set_property(TARGET vovorev APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_streams.js ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_canvas.js)
 
 # The page itself, beside the program; copied again whenever it changes.
-set(VOVOREV_WEB_PAGE_FILES index.html vovorev-page.js manifest.webmanifest icon-192.png icon-512.png)
-set(page_outputs)
-foreach(page_file ${VOVOREV_WEB_PAGE_FILES})
+# Its script goes inside index.html (web/inline_page_script.cmake).
+set(VOVOREV_WEB_COPIED manifest.webmanifest icon-192.png icon-512.png)
+set(VOVOREV_WEB_PAGE_FILES index.html ${VOVOREV_WEB_COPIED})
+set(page_outputs ${VOVOREV_WEB_SITE}/index.html)
+add_custom_command(OUTPUT ${VOVOREV_WEB_SITE}/index.html
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${CMAKE_SOURCE_DIR}/web/index.html -DSCRIPT=${CMAKE_SOURCE_DIR}/web/vovorev-page.js
+    -DOUT=${VOVOREV_WEB_SITE}/index.html -P ${CMAKE_SOURCE_DIR}/web/inline_page_script.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/vovorev-page.js
+    ${CMAKE_SOURCE_DIR}/web/inline_page_script.cmake
+  VERBATIM)
+foreach(page_file ${VOVOREV_WEB_COPIED})
   add_custom_command(OUTPUT ${VOVOREV_WEB_SITE}/${page_file}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${page_file} ${VOVOREV_WEB_SITE}/${page_file}
     DEPENDS ${CMAKE_SOURCE_DIR}/web/${page_file})

@@ -86,19 +86,29 @@ struct PixelPair {
 };
 using PairTable = std::array<PixelPair, kColourCount * kColourCount>;
 
+// A pixel's R, G, B and opaque A bytes, in that order in memory, as one word.
+std::uint32_t rgba(std::uint8_t index) {
+    const Rgb& c = kPalette[colour_index(index)];
+    const std::uint8_t bytes[4] = {c.r, c.g, c.b, 255};
+    std::uint32_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+template <std::uint32_t (*Word)(std::uint8_t) = xrgb>
 const PairTable& pair_table() {
     static const PairTable table = [] {
         PairTable t{};
         for (int i = 0; i < kColourCount * kColourCount; ++i)
-            t[std::size_t(i)] = {{xrgb(std::uint8_t(i & 15)), xrgb(std::uint8_t(i >> 4))}};
+            t[std::size_t(i)] = {{Word(std::uint8_t(i & 15)), Word(std::uint8_t(i >> 4))}};
         return t;
     }();
     return table;
 }
 
 // Scale 1: a 64-bit load and store a pair of pixels.
-void convert_pairs(const std::uint8_t* in, int count, std::uint32_t* out, std::uint32_t or_bits) {
-    const PairTable& pairs = pair_table();
+void convert_pairs(const std::uint8_t* in, int count, std::uint32_t* out, std::uint32_t or_bits,
+                   const PairTable& pairs = pair_table()) {
     const std::uint64_t extra = std::uint64_t(or_bits) << 32 | or_bits;
     int i = 0;
     for (; i + 2 <= count; i += 2) {
@@ -107,7 +117,10 @@ void convert_pairs(const std::uint8_t* in, int count, std::uint32_t* out, std::u
         two |= extra;
         std::memcpy(out + i, &two, sizeof two);
     }
-    if (i < count) out[i] = pairs[colour_index(in[i])].words[0] | or_bits;
+    if (i < count) {
+        const std::uint32_t one = pairs[colour_index(in[i])].words[0] | or_bits;
+        std::memcpy(out + i, &one, sizeof one);
+    }
 }
 
 // Scale S, known when compiled: each word stored S times in a row, which
@@ -182,15 +195,12 @@ void compose_indices(std::uint8_t* out, bool with_pointer) {
 
 void compose_rgba(std::uint8_t* out, bool with_pointer) {
     if (out == nullptr) return;
+    // Two pixels' eight bytes a table entry, as for the window's words: a
+    // byte at a time took most of the page's first present.
+    const PairTable& pairs = pair_table<rgba>();
     compose(with_pointer, [&](int y, const std::uint8_t* row) {
         std::uint8_t* dest = out + static_cast<std::ptrdiff_t>(y) * kScreenWidth * 4;
-        for (int x = 0; x < kScreenWidth; ++x) {
-            const Rgb& c = kPalette[colour_index(row[x])];
-            dest[4 * x + 0] = c.r;
-            dest[4 * x + 1] = c.g;
-            dest[4 * x + 2] = c.b;
-            dest[4 * x + 3] = 255;
-        }
+        convert_pairs(row, kScreenWidth, reinterpret_cast<std::uint32_t*>(dest), 0, pairs);
     });
 }
 

@@ -27,13 +27,12 @@ for (const file of ['vovorev.js', 'vovorev.wasm']) {
   console.log(`page: ${file} ${bytes.length} bytes, gzip -9 ${packed} bytes`);
 }
 console.log(`page: .js + .wasm gzip -9 ${total} bytes = ${(total / 1024).toFixed(1)} KiB (goal: at most 60 KiB)`);
-// Beside them, the page's own files (its style is inside index.html).
-let own = 0;
-for (const file of ['index.html', 'vovorev-page.js']) own += zlib.gzipSync(fs.readFileSync(path.join(site, file)), { level: 9 }).length;
-console.log(`page: index.html + vovorev-page.js gzip -9 ${own} bytes; everything ${((total + own) / 1024).toFixed(1)} KiB`);
-// index.html without its two scripts (the .wasm preload goes too).
+// Beside them, the page itself (its style and script are inside index.html).
+const own = zlib.gzipSync(fs.readFileSync(path.join(site, 'index.html')), { level: 9 }).length;
+console.log(`page: index.html gzip -9 ${own} bytes; everything ${((total + own) / 1024).toFixed(1)} KiB`);
+// index.html without its scripts (the one that fetches the .wasm goes too).
 const withoutProgram = fs.readFileSync(path.join(site, 'index.html'), 'utf8')
-  .replace(/<script[^>]*><\/script>\n?/g, '')
+  .replace(/<script[^>]*>[\s\S]*?<\/script>\n?/g, '')
   .replace(/<link rel="preload"[^>]*>\n?/, '');
 const server = await serveDirectory(site, { extra: { '/blank.html': kBlank, '/static.html': withoutProgram } });
 const base = `http://127.0.0.1:${server.address().port}`;

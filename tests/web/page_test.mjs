@@ -641,6 +641,26 @@ async function pageControls(browser, base) {
       await lost.close();
     }
   }
+
+  // The scripts hold the page's first drawing back (so that it comes with
+  // the program's first frame), but only for a while: with vovorev.js never
+  // coming, the page's text is still drawn, on the real clock (a faked one
+  // fakes the page's paint entries too).
+  const slow = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+  try {
+    const slowPage = await slow.newPage();
+    await slowPage.route('**/vovorev.js', () => {});
+    await slowPage.goto(`${base}/index.html`, { waitUntil: 'commit' });
+    await check('vovorev.js never arriving: the page is drawn all the same, within seconds', async () => {
+      for (let tries = 0; tries < 50; tries += 1) {
+        if (await slowPage.evaluate(() => performance.getEntriesByType('paint').length > 0)) return true;
+        await sleep(100);
+      }
+      return 'nothing painted within 5 s';
+    });
+  } finally {
+    await slow.close();
+  }
 }
 
 // ---- the run --------------------------------------------------------------
@@ -688,7 +708,7 @@ async function pageRecording(browser, base) {
 }
 
 async function main() {
-  for (const file of ['index.html', 'vovorev.js', 'vovorev.wasm', 'vovorev-page.js']) {
+  for (const file of ['index.html', 'vovorev.js', 'vovorev.wasm']) {
     if (!fs.existsSync(path.join(site, file))) {
       console.log(`web: ${path.join(site, file)} is missing; build it with make web`);
       process.exit(1);

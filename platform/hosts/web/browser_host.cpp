@@ -160,8 +160,10 @@ private:
     void request_present();
     void present();
     void sleep_until_woken(double milliseconds);
+    void listen();
 
     bool open_ = false;
+    bool listening_ = false;
     double last_yield_ = 0;
     std::vector<Event> pending_;
     std::vector<Event> taking_;
@@ -169,7 +171,7 @@ private:
     // What the canvas is given: a whole frame composed every present, so
     // it needs no filling first (filling a vector of 1.2 MB byte by byte
     // was the largest single cost of the page's start-up).
-    static std::uint8_t rgba_[std::size_t(kScreenWidth) * kScreenHeight * 4];
+    alignas(8) static std::uint8_t rgba_[std::size_t(kScreenWidth) * kScreenHeight * 4];
     std::vector<std::uint8_t> picture_;
     bool frame_requested_ = false;
     ShownFrame shown_frame_;
@@ -177,7 +179,7 @@ private:
 
 constexpr const char* kCanvas = "#screen";
 
-std::uint8_t BrowserHost::rgba_[std::size_t(kScreenWidth) * kScreenHeight * 4];
+alignas(8) std::uint8_t BrowserHost::rgba_[std::size_t(kScreenWidth) * kScreenHeight * 4];
 
 bool BrowserHost::open(std::string& why) {
     if (open_) return true;
@@ -193,13 +195,20 @@ bool BrowserHost::open(std::string& why) {
     shown_frame_.show_all_again();
     frame_requested_ = false;
     last_yield_ = emscripten_get_now();
-
-    js_listen_pointer();
-    emscripten_set_keydown_callback(kCanvas, this, true, on_key_down);
-    emscripten_set_visibilitychange_callback(this, true, on_visibility);
+    listening_ = false;
     open_ = true;
     request_present();
     return true;
+}
+
+// The page's events go to the host from the program's first sleep on: none
+// can come before it gives control back, and this way setting them up comes
+// after its first frame.
+void BrowserHost::listen() {
+    listening_ = true;
+    js_listen_pointer();
+    emscripten_set_keydown_callback(kCanvas, this, true, on_key_down);
+    emscripten_set_visibilitychange_callback(this, true, on_visibility);
 }
 
 void BrowserHost::close() {
@@ -287,6 +296,7 @@ void BrowserHost::sleep_until_woken(double milliseconds) {
         present();
     else
         request_present();
+    if (!listening_) listen();
     js_sleep_until_woken(milliseconds);
     last_yield_ = emscripten_get_now();
 }

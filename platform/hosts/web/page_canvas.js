@@ -8,8 +8,10 @@ mergeInto(LibraryManager.library, {
   js_open_canvas: function(width, height) {
     const canvas = document.getElementById('screen');
     if (!canvas) return 0;
-    canvas.width = width;
-    canvas.height = height;
+    // Sized only when it is not: sizing a canvas clears it and its context.
+    if (canvas.width !== width) canvas.width = width;
+    if (canvas.height !== height) canvas.height = height;
+    // Opaque: the page may have made it already, as this asks for it.
     const context = canvas.getContext('2d', {alpha: false});
     if (!context) return 0;
     context.imageSmoothingEnabled = false;
@@ -21,8 +23,6 @@ mergeInto(LibraryManager.library, {
       const at = Module['_vovorev_picture']();
       return new ImageData(new Uint8ClampedArray(HEAPU8.slice(at, at + width * height * 4).buffer), width, height);
     };
-    // Taking the focus never scrolls the page: it is laid out already.
-    if (document.activeElement !== canvas) canvas.focus({preventScroll: true});
     return 1;
   },
 
