@@ -99,9 +99,16 @@ Outcome ProgramRun::run(const std::map<std::string, std::string>& env, const std
     start.hStdOutput = inheritable(out, true);
     start.hStdError = inheritable(err, true);
     PROCESS_INFORMATION child{};
-    const bool started =
-        CreateProcessW(binary.wstring().c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                       block.data(), dir_.wstring().c_str(), &start, &child);
+    // Under wine, in a prefix made moments before, a start can fail once
+    // with ERROR_INTERNAL_ERROR while the prefix's own services still start
+    // (seen once in a whole make test): that one error is tried again.
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        if (attempt > 0) Sleep(500);
+        started = CreateProcessW(binary.wstring().c_str(), command.data(), nullptr, nullptr, TRUE,
+                                 CREATE_UNICODE_ENVIRONMENT, block.data(), dir_.wstring().c_str(), &start, &child);
+        if (!started && GetLastError() != ERROR_INTERNAL_ERROR) break;
+    }
     for (HANDLE h : {start.hStdInput, start.hStdOutput, start.hStdError}) CloseHandle(h);
     Outcome result;
     if (!started) {
