@@ -22,6 +22,7 @@ one started with none, or with the display of an X server since gone, never
 shows a window. So this test runs alone (ctest label windows_display).
 Each wait is a guard against a hang (10 s), not a measurement."""
 import os
+import random
 import re
 import shutil
 import signal
@@ -93,11 +94,15 @@ class Session:
         server that has just said its number can still turn a first
         connection away (tried again while it runs), or end before anyone
         connected (at a number another server was leaving): then a new one
-        is started, three times at most."""
+        is started, three times at most. The first takes the lowest free
+        number; the others a random one far above it, as twice a server at
+        :0 turned every connection away while other groups' servers came
+        and went at the low numbers."""
         for attempt in range(3):
             read, write = os.pipe()
-            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % DESKTOP,
-                                     "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
+            explicit = [] if attempt == 0 else [":%d" % random.randint(200, 999)]
+            xvfb = subprocess.Popen(["Xvfb", *explicit, "-displayfd", str(write), "-screen", "0",
+                                     "%dx%dx24" % DESKTOP, "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             os.close(write)
             number = os.read(read, 16).decode().strip()
