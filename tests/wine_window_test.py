@@ -22,7 +22,6 @@ one started with none, or with the display of an X server since gone, never
 shows a window. So this test runs alone (ctest label windows_display).
 Each wait is a guard against a hang (10 s), not a measurement."""
 import os
-import random
 import re
 import shutil
 import signal
@@ -90,23 +89,26 @@ class Session:
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=3 * GUARD)
 
     def start_x_server(self):
-        """A private Xvfb and the test's own connection to it. Under load a
-        server that has just said its number can still turn a first
-        connection away (tried again while it runs), or end before anyone
-        connected (at a number another server was leaving): then a new one
-        is started, three times at most. The first takes the lowest free
-        number; the others a random one far above it, as twice a server at
-        :0 turned every connection away while other groups' servers came
-        and went at the low numbers."""
+        """A private Xvfb and the test's own connection to it. Xvfb writes
+        its number and then a newline, in two writes, and ends at once if
+        the second finds the pipe closed: the number is read to its newline.
+        Under load a server that has just said its number can still turn a
+        first connection away (tried again while it runs); one that ends
+        before anyone connected is started anew, three times at most."""
         for attempt in range(3):
             read, write = os.pipe()
-            explicit = [] if attempt == 0 else [":%d" % random.randint(200, 999)]
-            xvfb = subprocess.Popen(["Xvfb", *explicit, "-displayfd", str(write), "-screen", "0",
-                                     "%dx%dx24" % DESKTOP, "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
+            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % DESKTOP,
+                                     "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             os.close(write)
-            number = os.read(read, 16).decode().strip()
+            said = b""
+            while not said.endswith(b"\n"):
+                chunk = os.read(read, 16)
+                if not chunk:
+                    break
+                said += chunk
             os.close(read)
+            number = said.decode().strip()
             self.env = dict(os.environ, DISPLAY=":" + number)
             self.env.pop("WAYLAND_DISPLAY", None)
             until = time.monotonic() + GUARD
