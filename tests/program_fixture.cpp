@@ -1,5 +1,7 @@
 #include "tests/program_fixture.h"
 
+#include <algorithm>
+
 #include "app/state.h"
 #include "platform/devices/bios_keyboard.h"
 #include "platform/devices/mouse_driver.h"
@@ -32,6 +34,29 @@ void move_to(int x, int y) { platform::mouse().host_move(x, y); }
 void press() { platform::mouse().host_button(0, true); }
 void release() { platform::mouse().host_button(0, false); }
 void key(std::uint8_t scan, std::uint8_t chr) { platform::keyboard().push({scan, chr}); }
+
+ScreenPoint random_move_target(std::mt19937& rng, int menu_rolls) {
+    const auto pick = [&](int n) {
+        return static_cast<int>(std::uniform_int_distribution<std::size_t>(0, std::size_t(n) - 1)(rng));
+    };
+    const int top = hid_status == 1 && activate == 1 ? miny - tall : miny;
+    const int roll = pick(4 + menu_rolls);
+    int x, y;
+    if (roll == 0) {  // the icon
+        x = minx + 3 + pick(16);
+        y = miny + pick(21);
+    } else if (roll == 1) {  // the caption buttons
+        x = maxx - 66 + pick(68);
+        y = miny + pick(21);
+    } else if (roll < 2 + menu_rolls) {  // the menu's rows
+        x = minx + pick(155);
+        y = top + 38 + pick(206);
+    } else {
+        x = pick(platform::kScreenWidth);
+        y = pick(platform::kScreenHeight);
+    }
+    return {std::clamp(x, 0, platform::kScreenWidth - 1), std::clamp(y, 0, platform::kScreenHeight - 1)};
+}
 
 void then(std::function<void()> step) { fake_host().steps.push_back(std::move(step)); }
 void then_click(int x, int y) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "platform/seam/host.h"
@@ -38,6 +39,15 @@ void move_to(int x, int y);
 void press();    // left button down
 void release();  // left button up
 void key(std::uint8_t scan, std::uint8_t chr = 0);
+
+// Where a random pointer move goes: mostly onto the controls of the window
+// as it is now (its icon, its caption buttons, its menu's rows), sometimes
+// anywhere on the screen. Of 4 + menu_rolls equal rolls, menu_rolls land on
+// the menu's rows and two anywhere.
+struct ScreenPoint {
+    int x, y;
+};
+ScreenPoint random_move_target(std::mt19937& rng, int menu_rolls);
 
 // Queue helpers: each call adds one step.
 void then(std::function<void()> step);

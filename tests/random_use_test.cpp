@@ -169,27 +169,8 @@ private:
 
     // Mostly onto the controls of the window as it is, sometimes anywhere.
     void move() {
-        const int top = hid_status == 1 && activate == 1 ? miny - tall : miny;
-        int x, y;
-        switch (pick(5)) {
-            case 0:
-                x = minx + 3 + pick(16);
-                y = miny + pick(21);
-                break;  // the icon
-            case 1:
-                x = maxx - 66 + pick(68);
-                y = miny + pick(21);
-                break;  // the caption buttons
-            case 2:
-                x = minx + pick(155);
-                y = top + 38 + pick(206);
-                break;  // the menu's rows
-            default:
-                x = pick(640);
-                y = pick(480);
-                break;
-        }
-        move_to(std::clamp(x, 0, 639), std::clamp(y, 0, 479));
+        const ScreenPoint to = random_move_target(rng_, 1);
+        move_to(to.x, to.y);
     }
 
     void check() {
