@@ -10,10 +10,9 @@ set -euo pipefail
 binary=${1:-build/vovorev}
 seconds=${2:-5}
 here=$(cd "$(dirname "$0")" && pwd)
-[ -x "$binary" ] || { echo "measure_idle_cpu: no program at $binary (build it first)" >&2; exit 1; }
-for tool in Xvfb xdotool python3; do
-  command -v "$tool" >/dev/null || { echo "measure_idle_cpu: $tool is missing (tools/setup.sh installs it)" >&2; exit 1; }
-done
+# shellcheck source=tools/own_xvfb.sh
+. "$here/own_xvfb.sh"
+require_program_and_tools measure_idle_cpu "$binary" Xvfb xdotool python3
 
 work=$(mktemp -d)
 pids=()
@@ -23,8 +22,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# shellcheck source=tools/own_xvfb.sh
-. "$here/own_xvfb.sh"
 start_own_xvfb measure_idle_cpu "$work/xvfb.log" || exit 1
 
 mono_us() { python3 -c 'import time; print(int(time.monotonic() * 1e6))'; }

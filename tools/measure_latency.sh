@@ -14,10 +14,9 @@ set -euo pipefail
 binary=${1:-build/vovorev}
 rounds=${2:-3}
 here=$(cd "$(dirname "$0")" && pwd)
-[ -x "$binary" ] || { echo "measure_latency: no program at $binary (build it first)" >&2; exit 1; }
-for tool in Xvfb xdotool python3 cc sdl2-config; do
-  command -v "$tool" >/dev/null || { echo "measure_latency: $tool is missing (tools/setup.sh installs it)" >&2; exit 1; }
-done
+# shellcheck source=tools/own_xvfb.sh
+. "$here/own_xvfb.sh"
+require_program_and_tools measure_latency "$binary" Xvfb xdotool python3 cc sdl2-config
 
 work=$(mktemp -d)
 pids=()
@@ -29,8 +28,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# shellcheck source=tools/own_xvfb.sh
-. "$here/own_xvfb.sh"
 start_own_xvfb measure_latency "$work/xvfb.log" || exit 1
 
 # shellcheck disable=SC2046

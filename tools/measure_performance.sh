@@ -30,21 +30,18 @@ set -euo pipefail
 binary=${1:-build/vovorev}
 rounds=${2:-5}
 here=$(cd "$(dirname "$0")" && pwd)
-[ -x "$binary" ] || { echo "measure_performance: no program at $binary (build it first)" >&2; exit 1; }
-for tool in Xvfb xdotool python3 cc sdl2-config /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "measure_performance: $tool is missing (tools/setup.sh installs it)" >&2; exit 1; }
-done
 # shellcheck source=tools/own_xvfb.sh
 . "$here/own_xvfb.sh"
+require_program_and_tools measure_performance "$binary" Xvfb xdotool python3 cc sdl2-config /usr/bin/time
 make_work_folder
 build_x_tools "$here"
 start_own_xvfb measure_performance "$work/xvfb.log" || exit 1
 
 VOVOREV_TOOLS="$here" python3 - "$binary" "$rounds" "$work" "$here/typical_session.vsc" <<'PY'
-import os, signal, statistics, subprocess, sys, time
+import os, statistics, subprocess, sys, time
 
 sys.path.insert(0, os.environ["VOVOREV_TOOLS"])
-from process_counts import wakeups_per_s
+from process_counts import stop, wakeups_per_s
 
 binary, rounds, work, session = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
 probe, bare = f"{work}/x_probe", f"{work}/bare_sdl_window"
@@ -76,13 +73,6 @@ def start(argv):
     started(int(out[1]))
     return float(out[0]), int(out[1])
 
-def stop(pid):
-    os.kill(pid, signal.SIGTERM)
-    for _ in range(500):
-        if not os.path.exists(f"/proc/{pid}") or open(f"/proc/{pid}/stat").read().split(") ")[1][0] == "Z":
-            return
-        time.sleep(0.01)
-    os.kill(pid, signal.SIGKILL)
 
 def peak_kb(pid):
     for line in open(f"/proc/{pid}/status"):

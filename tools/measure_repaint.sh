@@ -20,18 +20,18 @@ binary=${1:-build/vovorev}
 rounds=${2:-5}
 clicks=${3:-10}
 here=$(cd "$(dirname "$0")" && pwd)
-[ -x "$binary" ] || { echo "measure_repaint: no program at $binary (build it first)" >&2; exit 1; }
-for tool in Xvfb openbox python3 cc sdl2-config; do
-  command -v "$tool" >/dev/null || { echo "measure_repaint: $tool is missing (tools/setup.sh installs it)" >&2; exit 1; }
-done
 # shellcheck source=tools/own_xvfb.sh
 . "$here/own_xvfb.sh"
+require_program_and_tools measure_repaint "$binary" Xvfb openbox python3 cc sdl2-config
 make_work_folder
 build_x_tools "$here"
 start_own_xvfb measure_repaint "$work/xvfb.log" 3840x2160x24 || exit 1
 
-python3 - "$binary" "$rounds" "$clicks" "$work" <<'PY'
-import os, signal, statistics, subprocess, sys, time
+VOVOREV_TOOLS="$here" python3 - "$binary" "$rounds" "$clicks" "$work" <<'PY'
+import os, statistics, subprocess, sys, time
+
+sys.path.insert(0, os.environ["VOVOREV_TOOLS"])
+from process_counts import stop
 
 binary, rounds, clicks, work = os.path.abspath(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
 probe, bare = f"{work}/x_probe", f"{work}/bare_sdl_window"
@@ -60,13 +60,6 @@ def root(size, x, y):
 def started(pid):
     with open(f"{work}/started", "a") as f: f.write(f"{pid}\n")
 
-def stop(pid):
-    os.kill(pid, signal.SIGTERM)
-    for _ in range(500):
-        if not os.path.exists(f"/proc/{pid}") or open(f"/proc/{pid}/stat").read().split(") ")[1][0] == "Z":
-            return
-        time.sleep(0.01)
-    os.kill(pid, signal.SIGKILL)
 
 def stamps(path, what):
     """The trace's stamps of `what`, in ms."""

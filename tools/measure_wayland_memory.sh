@@ -12,12 +12,9 @@ set -euo pipefail
 binary=${1:-build/vovorev}
 rounds=${2:-5}
 here=$(cd "$(dirname "$0")" && pwd)
-[ -x "$binary" ] || { echo "measure_wayland_memory: no program at $binary (build it first)" >&2; exit 1; }
-for tool in Xvfb weston python3 cc sdl2-config; do
-  command -v "$tool" >/dev/null || { echo "measure_wayland_memory: $tool is missing (tools/setup.sh installs it)" >&2; exit 1; }
-done
 # shellcheck source=tools/own_xvfb.sh
 . "$here/own_xvfb.sh"
+require_program_and_tools measure_wayland_memory "$binary" Xvfb weston python3 cc sdl2-config
 make_work_folder
 build_x_tools "$here"
 start_own_xvfb measure_wayland_memory "$work/xvfb.log" || exit 1

@@ -53,6 +53,7 @@ VOVOREV_TOOLS="$here" /usr/bin/python3 - "$build/vovorev.exe" "$work/bare_win32_
 import os, signal, statistics, subprocess, sys, time
 
 sys.path.insert(0, os.environ["VOVOREV_TOOLS"])
+import process_counts
 from process_counts import wakeups_per_s
 
 program, bare, rounds, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
@@ -78,13 +79,7 @@ def client_origin(argv, title):
     return x, y
 
 def stop(pid):
-    os.kill(pid, signal.SIGTERM)
-    for _ in range(500):
-        if not os.path.exists(f"/proc/{pid}") or open(f"/proc/{pid}/stat").read().split(") ")[1][0] == "Z":
-            break
-        time.sleep(0.01)
-    else:
-        os.kill(pid, signal.SIGKILL)
+    process_counts.stop(pid)
     try: os.waitpid(pid, os.WNOHANG)
     except ChildProcessError: pass
     time.sleep(0.3)

@@ -1,7 +1,7 @@
 # Sourced by the measuring scripts: starts an Xvfb of the script's own on the
 # first free display from :140 (so nothing else moves the pointer meanwhile),
 # adds its pid to the caller's `pids` array and exports DISPLAY; and (below)
-# the work folder and the X tools they share.
+# the work folder, the X tools and the checks they share.
 # -noreset: a server that resets when its last client leaves refuses a
 # program that connects during the reset.
 start_own_xvfb() {  # $1: the script's name for messages, $2: the log file, $3: the screen (1280x1024x24)
@@ -40,4 +40,15 @@ build_x_tools() {  # $1: the tools folder
   # shellcheck disable=SC2046
   cc -O2 -Wall -o "$work/bare_sdl_window" "$1/bare_sdl_window.c" $(sdl2-config --cflags --libs)
   cc -O2 -Wall -o "$work/x_probe" "$1/x_probe.c" -lX11 -lXtst
+}
+
+# Ends the script with status 1 and says why unless $2 is an executable
+# program and every later argument a command on PATH (or a path).
+require_program_and_tools() {  # $1: the script's name, $2: the program, $3...: the tools
+  local name=$1 binary=$2 tool
+  shift 2
+  [ -x "$binary" ] || { echo "$name: no program at $binary (build it first)" >&2; exit 1; }
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "$name: $tool is missing (tools/setup.sh installs it)" >&2; exit 1; }
+  done
 }

@@ -1,5 +1,7 @@
-"""What the measuring scripts count of a running process, from /proc."""
+"""What the measuring scripts count of a running process, from /proc, and
+how they stop one."""
 import os
+import signal
 import time
 
 
@@ -23,3 +25,23 @@ def wakeups_per_s(pid, quiet_s):
     a = switches(pid)
     time.sleep(quiet_s)
     return (switches(pid) - a) / quiet_s
+
+
+def ended(pid):
+    """Whether pid is gone or a zombie its parent has yet to reap."""
+    try:
+        return open(f"/proc/{pid}/stat").read().split(") ")[1][0] == "Z"
+    except FileNotFoundError:
+        return True
+
+
+def stop(pid):
+    """SIGTERM, then SIGKILL if pid has not ended within five seconds.
+    Returns whether it ended by itself."""
+    os.kill(pid, signal.SIGTERM)
+    for _ in range(500):
+        if ended(pid):
+            return True
+        time.sleep(0.01)
+    os.kill(pid, signal.SIGKILL)
+    return False
