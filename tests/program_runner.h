@@ -19,12 +19,6 @@ struct Outcome {
 
 std::string slurp(const std::filesystem::path& p);
 
-// (POSIX runs) This process's environment with `env` laid over it, as
-// NAME=VALUE words (an empty value removes a variable); and `words` as the
-// null-ended array exec takes, pointing into them.
-std::vector<std::string> environment_with(const std::map<std::string, std::string>& env);
-std::vector<char*> exec_array(std::vector<std::string>& words);
-
 class ProgramRun : public ::testing::Test {
 protected:
     void SetUp() override;

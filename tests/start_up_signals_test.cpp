@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/exec_words.h"
 #include "tests/program_runner.h"
 
 namespace {

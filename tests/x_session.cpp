@@ -18,8 +18,7 @@
 #include <thread>
 
 #include "platform/screen/framebuffer.h"
-
-extern char** environ;
+#include "tests/exec_words.h"
 
 namespace xsession {
 
@@ -31,17 +30,6 @@ namespace {
 
 constexpr const char* kWindowTitle = "TALVERNIQUADORE";
 
-std::vector<std::string> environment_with(const Env& env) {
-    std::vector<std::string> vars;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string var = *e;
-        if (env.count(var.substr(0, var.find('='))) == 0) vars.push_back(var);
-    }
-    for (const auto& [name, value] : env)
-        if (!value.empty()) vars.push_back(name + "=" + value);
-    return vars;
-}
-
 // The descriptors a child gets as 0, 1, 2 (-1: /dev/null), and one more
 // passed on as `extra_as` when `extra` is not -1.
 struct ChildFds {
@@ -52,12 +40,10 @@ struct ChildFds {
 // fork + exec; the child's other descriptors are all close-on-exec (every
 // pipe here is made with O_CLOEXEC).
 pid_t spawn(const std::vector<std::string>& argv, const Env& env, const ChildFds& fds, const fs::path& cwd = {}) {
-    std::vector<std::string> vars = environment_with(env);
-    std::vector<char*> envp, args;
-    for (std::string& v : vars) envp.push_back(v.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> vars = testing_program::environment_with(env);
+    std::vector<char*> envp = testing_program::exec_array(vars);
     std::vector<std::string> argv_copy = argv;
-    for (std::string& a : argv_copy) args.push_back(a.data());
+    std::vector<char*> args = testing_program::exec_array(argv_copy);
     args.push_back(nullptr);
     const pid_t pid = fork();
     if (pid != 0) return pid;
