@@ -106,6 +106,31 @@ std::string main_thread_syscall(pid_t pid) {
     return number;
 }
 
+// A FIFO for the program's trace in a folder of its own, opened for reading
+// first (so that the program's open for writing does not wait) and never
+// read; removed with its folder at the end.
+struct TraceFifo {
+    TraceFifo() {
+        if (mkdtemp(folder) == nullptr) return;
+        path = std::string(folder) + "/trace";
+        if (mkfifo(path.c_str(), 0600) == 0) reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    }
+    TraceFifo(const TraceFifo&) = delete;
+    TraceFifo& operator=(const TraceFifo&) = delete;
+    ~TraceFifo() {
+        close_reader();
+        if (!path.empty()) unlink(path.c_str());
+        rmdir(folder);
+    }
+    void close_reader() {
+        if (reader >= 0) close(reader);
+        reader = -1;
+    }
+    char folder[32] = "/tmp/vovorev-fifo-XXXXXX";
+    std::string path;
+    int reader = -1;
+};
+
 // SIGTERM reaches the program as a quit event, which only a main thread
 // that reads events sees. Here the main thread is blocked for good in a
 // write(): the trace goes to a FIFO whose reader (this test) never reads,
@@ -114,14 +139,11 @@ std::string main_thread_syscall(pid_t pid) {
 // ended only by SIGKILL.) What it shows: a main thread blocked in any
 // system call cannot make the window unkillable. It does not time the end.
 TEST_F(XQuit, SigtermEndsTheProgramWhileItsMainThreadIsBlocked) {
-    char folder[] = "/tmp/vovorev-fifo-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string fifo = std::string(folder) + "/trace";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    // Open for reading first, so that the program's open for writing does
-    // not wait; then the smallest pipe, so that it fills soon.
-    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(reader, 0);
+    TraceFifo trace;
+    ASSERT_GE(trace.reader, 0) << "a trace FIFO in a folder of its own";
+    const std::string& fifo = trace.path;
+    const int reader = trace.reader;
+    // The smallest pipe, so that it fills soon.
     fcntl(reader, F_SETPIPE_SZ, 4096);
 
     start_program(1, {{"VOVOREV_TRACE", fifo}});
@@ -146,9 +168,6 @@ TEST_F(XQuit, SigtermEndsTheProgramWhileItsMainThreadIsBlocked) {
 
     kill(program->pid(), SIGTERM);
     EXPECT_EQ(program->wait_exit(kGuard), 0);
-    close(reader);
-    unlink(fifo.c_str());
-    rmdir(folder);
 }
 
 // A trace that cannot be written is said once; the program runs on and
@@ -329,23 +348,18 @@ TEST_F(XWindow, PrintScreenOnAFullDiskLeavesNothingAndSaysWhyEachTime) {
 // has gone (reported once, the window runs on), and a standard error whose
 // reader has gone when Print Screen says where it saved.
 TEST_F(XQuit, AReaderThatHasGoneIsNoSignalDeath) {
-    char folder[] = "/tmp/vovorev-fifo-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string fifo = std::string(folder) + "/trace";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(reader, 0);
+    TraceFifo trace;
+    ASSERT_GE(trace.reader, 0) << "a trace FIFO in a folder of its own";
+    const std::string& fifo = trace.path;
     start_program(1, {{"VOVOREV_TRACE", fifo}});
     if (HasFatalFailure()) return;
     expect_screen(testing_program::kNormalPixels, "the normal state");
-    close(reader);
+    trace.close_reader();
     for (int i = 0; i < 20; ++i) move(100 + i % 2, 100);
     expect_screen(testing_program::kNormalPixels, "the window still runs");
     key("alt+F4");
     EXPECT_EQ(program->wait_exit(kGuard), 0);
     EXPECT_EQ(program->errors(), "vovorev: cannot write the trace file " + fifo + ": Broken pipe\n");
-    unlink(fifo.c_str());
-    rmdir(folder);
 
     stderr_reader_gone = true;
     start_program(1);
