@@ -201,12 +201,15 @@ TEST_F(XOpenbox, MaximisedKeepsSharpWholeScaling) {
     ASSERT_GT(b.w, 1280);
     ASSERT_GT(b.h, 960);
     EXPECT_LT(b.h, kDesktopHeight) << "the title bar stays";
-    // The window grew under the still pointer: the arrow is under it.
-    at = {(b.w - 1280) / 2, (b.h - 960) / 2, 2};
+    // The window grew under the still pointer: the arrow is under it. The
+    // window's place is read again each time: a window manager still
+    // starting when the window opened can frame and move it after it grew.
     const auto problems = program->await([&](const Picture& p) {
+        const Box now = box();
+        at = {(now.w - 1280) / 2, (now.h - 960) / 2, 2};
         int px = 0, py = 0;
         x.pointer(px, py);
-        const int sx = (px - b.x - at.left) / 2, sy = (py - b.y - at.top) / 2;
+        const int sx = (px - now.x - at.left) / 2, sy = (py - now.y - at.top) / 2;
         const std::vector<PixelCheck> tip = arrow_tip_on_white(sx, sy);
         return table_problems(p, tip.data(), tip.size(), at);
     });
