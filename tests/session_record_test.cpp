@@ -22,7 +22,7 @@
 #include "platform/devices/input.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/graphics.h"
-#include "platform/record/script_words.h"
+#include "platform/script/script_words.h"
 #include "platform/record/session_recorder.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/screen_hash.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/devices/input.h"
-#include "platform/record/script_words.h"
+#include "platform/script/script_words.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/screen_hash.h"
 #include "platform/seam/host.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/devices/input.h"
-#include "platform/record/script_words.h"
+#include "platform/script/script_words.h"
 
 namespace platform::script {
 

@@ -1,7 +1,7 @@
 // Reads the text of an input script into steps. Every mistake is reported
 // with its line before the program starts, so a run never stops half-way
 // over a typing error.
-#include "platform/hosts/headless/script.h"
+#include "platform/script/script.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "platform/record/script_words.h"
+#include "platform/script/script_words.h"
 
 #include <algorithm>
 #include <charconv>
