@@ -22,10 +22,10 @@
 #include "platform/devices/input.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/graphics.h"
-#include "platform/script/script_words.h"
 #include "platform/record/session_recorder.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/screen_hash.h"
+#include "platform/script/script_words.h"
 #include "platform/seam/host.h"
 #include "tests/program_runner.h"
 
