@@ -61,9 +61,12 @@ std::string_view prefix_of(unsigned mods) {
 
 std::string key_words(const input::Event& e) {
     const std::string name = name_of(e.key);
-    if (!name.empty()) {
+    const std::string_view prefix = prefix_of(e.mods);
+    // A digit's name alone is a word of digits, which the script reads as a
+    // scan code (`key 1` is Esc's): a plain digit goes as its scan code.
+    if (!name.empty() && !(prefix.empty() && all_digits(name))) {
         std::string words = "key ";
-        words += prefix_of(e.mods);
+        words += prefix;
         return words + name;
     }
     // No name: the scan code of the keystroke it makes. The program reads
