@@ -2,7 +2,7 @@
 
     wine_video_test.py WINDOWS_EXE LINUX_EXE SCRIPT...
 
-Each script runs headless in both programs (the Windows one under wine, in
+Each script runs headless in both programs (the first also at scale 2) (the Windows one under wine, in
 the prefix tools/windows_test.sh made); the two GIFs must show the same
 frames for the same times, with the same palette and the same loop. The
 font is the one beside each program."""
@@ -19,8 +19,8 @@ WINE = ["env", "WINEDEBUG=-all", "WINELOADER=/usr/lib/wine/wine64", "/usr/lib/wi
 LONG_HOLD = "move 300 200\ndown\nwait 700000\nup\nkey alt+f4\n"
 
 
-def video(command, script, gif):
-    run = subprocess.run(command + ["--script", script, "--video", gif], stdin=subprocess.DEVNULL,
+def video(command, script, gif, scale):
+    run = subprocess.run(command + ["--script", script, "--scale", str(scale), "--video", gif], stdin=subprocess.DEVNULL,
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
     if run.returncode != 0:
         raise AssertionError("%s ended with %d: %s" % (command[-1], run.returncode, run.stdout.decode(errors="replace")))
@@ -60,11 +60,12 @@ def main(argv):
         long_hold = os.path.join(work, "long-hold.vsc")
         with open(long_hold, "w") as f:
             f.write(LONG_HOLD)
-        for script in scripts + [long_hold]:
-            name = os.path.basename(script)
+        # Each at scale 1, and the first enlarged too.
+        for script, scale in [(s, 1) for s in scripts + [long_hold]] + [(scripts[0], 2)]:
+            name = "%s at scale %d" % (os.path.basename(script), scale)
             w_gif, l_gif = os.path.join(work, "windows.gif"), os.path.join(work, "linux.gif")
-            video(WINE + [windows_exe], script, w_gif)
-            video([linux_exe], script, l_gif)
+            video(WINE + [windows_exe], script, w_gif, scale)
+            video([linux_exe], script, l_gif, scale)
             windows, linux = frames(w_gif), frames(l_gif)
             found = differences(name, windows, linux)
             print("%s: %d frames, %s" % (name, len(linux[0]), "the same" if not found else "%d differences" % len(found)))

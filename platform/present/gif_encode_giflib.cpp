@@ -1,9 +1,6 @@
 // The video's bytes through Debian's giflib.
 #include <gif_lib.h>
 
-#include <algorithm>
-#include <vector>
-
 #include "platform/present/gif_encoder.h"
 #include "platform/screen/framebuffer.h"
 
@@ -34,7 +31,7 @@ public:
         if (file_ != nullptr) EGifCloseFile(file_, nullptr);
     }
 
-    bool begin(std::string& why) override {
+    bool begin(int width, int height, std::string& why) override {
         int error = 0;
         file_ = EGifOpen(this, write_bytes, &error);
         if (file_ == nullptr) return why = gif_error(error), false;
@@ -42,30 +39,27 @@ public:
         for (int i = 0; i < kColours; ++i) colours[i] = {kPalette[i].r, kPalette[i].g, kPalette[i].b};
         ColorMapObject* map = GifMakeMapObject(kColours, colours);
         EGifSetGifVersion(file_, true);  // delays and the loop need GIF89a
-        const bool ok = map != nullptr && EGifPutScreenDesc(file_, kScreenWidth, kScreenHeight, 4, 0, map) == GIF_OK &&
-                        put_loop_forever(file_);
+        const bool ok =
+            map != nullptr && EGifPutScreenDesc(file_, width, height, 4, 0, map) == GIF_OK && put_loop_forever(file_);
         GifFreeMapObject(map);
         return ok || (why = failure(file_->Error), false);
     }
 
-    bool frame(const std::uint8_t* indices, const PixelBox& box, int centiseconds, std::string& why) override {
+    bool frame(const std::uint8_t* pixels, const PixelBox& box, int centiseconds, std::string& why) override {
         GraphicsControlBlock control{};
         control.DisposalMode = DISPOSE_DO_NOT;  // the next frame is laid over this one
         control.DelayTime = centiseconds;
         control.TransparentColor = NO_TRANSPARENT_COLOR;
         GifByteType extension[4];
         const std::size_t length = EGifGCBToExtension(&control, extension);
-        const int width = box.right - box.left;
+        const int width = box.right - box.left, height = box.bottom - box.top;
         if (EGifPutExtension(file_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK ||
-            EGifPutImageDesc(file_, box.left, box.top, width, box.bottom - box.top, false, nullptr) != GIF_OK)
+            EGifPutImageDesc(file_, box.left, box.top, width, height, false, nullptr) != GIF_OK)
             return why = failure(file_->Error), false;
-        row_.resize(static_cast<std::size_t>(width));
-        for (int y = box.top; y < box.bottom; ++y) {
-            const std::uint8_t* src = indices + static_cast<std::ptrdiff_t>(y) * kScreenWidth + box.left;
-            std::copy(src, src + width, row_.begin());
-            if (EGifPutLine(file_, row_.data(), width) != GIF_OK) return why = failure(file_->Error), false;
-        }
-        return true;
+        // The whole box in one call: giflib takes any number of pixels
+        // (its lines are not const, but it changes none of them).
+        auto* rows = const_cast<GifPixelType*>(pixels);
+        return EGifPutLine(file_, rows, width * height) == GIF_OK || (why = failure(file_->Error), false);
     }
 
     bool end(std::string& why) override {
@@ -84,7 +78,6 @@ private:
 
     GifOutput& out_;
     GifFileType* file_ = nullptr;
-    std::vector<GifPixelType> row_;
 };
 
 }  // namespace

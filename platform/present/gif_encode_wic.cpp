@@ -91,7 +91,7 @@ public:
         if (com_started_) CoUninitialize();
     }
 
-    bool begin(std::string& why) override {
+    bool begin(int width, int height, std::string& why) override {
         // S_FALSE and RPC_E_CHANGED_MODE: COM is running on this thread
         // already; the factory works in either apartment.
         const HRESULT started = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
@@ -106,21 +106,21 @@ public:
         if (SUCCEEDED(h)) h = palette_->InitializeCustom(colours.data(), kColours);
         if (FAILED(h)) return why = hresult("the Windows Imaging Component", h), false;
 
-        // GIF89a, the 640 x 480 screen with its global table of 16 colours
-        // (colour resolution 4 bits), and the NETSCAPE2.0 loop, forever.
+        // GIF89a, the screen with its global table of 16 colours (colour
+        // resolution 4 bits), and the NETSCAPE2.0 loop, forever.
         std::vector<std::uint8_t> head{'G', 'I', 'F', '8', '9', 'a'};
-        put16(head, kScreenWidth);
-        put16(head, kScreenHeight);
+        put16(head, width);
+        put16(head, height);
         head.insert(head.end(), {0x80 | 3 << 4 | 3, 0, 0});
         for (const Rgb& c : kPalette) head.insert(head.end(), {c.r, c.g, c.b});
         head.insert(head.end(), {0x21, 0xff, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0});
         return out_.write(head.data(), head.size()) || (why = out_.reason("the video could not be written"), false);
     }
 
-    bool frame(const std::uint8_t* indices, const PixelBox& box, int centiseconds, std::string& why) override {
+    bool frame(const std::uint8_t* pixels, const PixelBox& box, int centiseconds, std::string& why) override {
         const int width = box.right - box.left, height = box.bottom - box.top;
         std::vector<std::uint8_t> gif;
-        if (!compress(indices, box, gif, why)) return false;
+        if (!compress(pixels, width, height, gif, why)) return false;
         const std::vector<std::uint8_t> picture = compressed_picture(gif, width, height);
         if (picture.empty()) return why = "the Windows Imaging Component wrote a GIF this program cannot read", false;
         // The frame's graphic control (leave in place, its delay, no
@@ -143,14 +143,9 @@ public:
     }
 
 private:
-    // `box` of `indices` as a one-frame GIF of WIC's, in memory.
-    bool compress(const std::uint8_t* indices, const PixelBox& box, std::vector<std::uint8_t>& gif, std::string& why) {
-        const int width = box.right - box.left, height = box.bottom - box.top;
-        pixels_.resize(static_cast<std::size_t>(width) * height);
-        for (int y = 0; y < height; ++y) {
-            const std::uint8_t* src = indices + static_cast<std::ptrdiff_t>(box.top + y) * kScreenWidth + box.left;
-            std::copy(src, src + width, pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width);
-        }
+    // `width` x `height` palette indices as a one-frame GIF of WIC's, in
+    // memory.
+    bool compress(const std::uint8_t* pixels, int width, int height, std::vector<std::uint8_t>& gif, std::string& why) {
         ComPtr<IStream> stream;
         ComPtr<IWICBitmapEncoder> encoder;
         ComPtr<IWICBitmapFrameEncode> frame;
@@ -169,7 +164,7 @@ private:
         if (SUCCEEDED(h)) h = frame->SetPalette(palette_.Get());
         if (SUCCEEDED(h))
             h = frame->WritePixels(static_cast<UINT>(height), static_cast<UINT>(width),
-                                   static_cast<UINT>(pixels_.size()), pixels_.data());
+                                   static_cast<UINT>(width) * static_cast<UINT>(height), const_cast<BYTE*>(pixels));
         if (SUCCEEDED(h)) h = frame->Commit();
         if (SUCCEEDED(h)) h = encoder->Commit();
         STATSTG about{};
@@ -188,7 +183,6 @@ private:
     bool com_started_ = false;
     ComPtr<IWICImagingFactory> factory_;
     ComPtr<IWICPalette> palette_;
-    std::vector<std::uint8_t> pixels_;
 };
 
 }  // namespace

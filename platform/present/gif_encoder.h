@@ -1,10 +1,11 @@
 // What turns the video's frames into a GIF's bytes, one of two per build:
 // gif_encode_giflib.cpp (Debian's giflib) or gif_encode_wic.cpp (the
-// Windows Imaging Component). gif_file.cpp decides each frame's box and
-// length; an encoder only writes them, in the same blocks either way: the
-// 640 x 480 screen with the 16 colours as its global table, the loop
-// forever, and each frame with its delay, "leave in place" as its disposal,
-// no transparency and no local colour table.
+// Windows Imaging Component). gif_file.cpp decides each frame's box, its
+// pixels and its length; an encoder only writes them, in the same blocks
+// either way: the screen (640 x 480 times the video's scale) with the 16
+// colours as its global table, the loop forever, and each frame with its
+// delay, "leave in place" as its disposal, no transparency and no local
+// colour table.
 #pragma once
 
 #include <cstddef>
@@ -30,11 +31,13 @@ struct GifOutput {
 class GifEncoder {
 public:
     virtual ~GifEncoder() = default;
-    // The file's start: the screen, its colour table, the loop.
-    virtual bool begin(std::string& why) = 0;
-    // `box` of `indices` (640 x 480 palette indices), shown for
-    // `centiseconds` (1 to 65535) and laid over the frame before.
-    virtual bool frame(const std::uint8_t* indices, const PixelBox& box, int centiseconds, std::string& why) = 0;
+    // The file's start: the screen of `width` x `height`, its colour
+    // table, the loop.
+    virtual bool begin(int width, int height, std::string& why) = 0;
+    // The picture in `box` of the screen, `pixels` its palette indices row
+    // after row (the box's width apart), shown for `centiseconds` (1 to
+    // 65535) and laid over the frame before.
+    virtual bool frame(const std::uint8_t* pixels, const PixelBox& box, int centiseconds, std::string& why) = 0;
     // The file's end (its trailer); the bytes are all written.
     virtual bool end(std::string& why) = 0;
 };

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/present/scaling.h"
 #include "platform/screen/framebuffer.h"
 
 namespace platform {
@@ -45,14 +46,15 @@ GifVideo::~GifVideo() {
     close(unused);
 }
 
-bool GifVideo::open(const std::string& path, std::string& why) {
+bool GifVideo::open(const std::string& path, int scale, std::string& why) {
     // Opened here, with the usual permissions (giflib's own open makes the
     // file readable by its owner only).
     out_ = GifOutput{};
     out_.file = std::fopen(path.c_str(), "wb");
     if (out_.file == nullptr) return why = std::strerror(errno), false;
+    scale_ = std::clamp(scale, 1, kMaxWindowScale);
     encoder_ = make_gif_encoder(out_);
-    if (!encoder_->begin(why)) {
+    if (!encoder_->begin(kScreenWidth * scale_, kScreenHeight * scale_, why)) {
         encoder_.reset();
         std::fclose(out_.file);
         out_.file = nullptr;
@@ -61,6 +63,25 @@ bool GifVideo::open(const std::string& path, std::string& why) {
     shown_.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
     first_ = true;
     return true;
+}
+
+const std::uint8_t* GifVideo::box_pixels(const PixelBox& box) {
+    const int width = box.right - box.left, wide = width * scale_;
+    box_.resize(static_cast<std::size_t>(wide) * (box.bottom - box.top) * scale_);
+    std::uint8_t* out = box_.data();
+    for (int y = box.top; y < box.bottom; ++y) {
+        const std::uint8_t* src = shown_.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth + box.left;
+        if (scale_ == 1) {
+            out = std::copy(src, src + width, out);
+            continue;
+        }
+        // The row once, each pixel `scale_` wide, then again for the
+        // square's other rows.
+        std::uint8_t* row = out;
+        for (int x = 0; x < width; ++x) out = std::fill_n(out, scale_, src[x]);
+        for (int again = 1; again < scale_; ++again) out = std::copy(row, row + wide, out);
+    }
+    return box_.data();
 }
 
 bool GifVideo::add(const std::uint8_t* indices, long long centiseconds, std::string& why) {
@@ -72,9 +93,11 @@ bool GifVideo::add(const std::uint8_t* indices, long long centiseconds, std::str
     if (box.empty()) box = PixelBox{0, 0, 1, 1};
     first_ = false;
     std::copy(indices, indices + shown_.size(), shown_.begin());
+    const PixelBox scaled{box.left * scale_, box.top * scale_, box.right * scale_, box.bottom * scale_};
     int part = static_cast<int>(std::min<long long>(centiseconds, kLongestFrame));
-    if (!encoder_->frame(shown_.data(), box, part, why)) return false;
-    // Longer than one frame can say: the rest as unchanged frames.
+    if (!encoder_->frame(box_pixels(box), scaled, part, why)) return false;
+    // Longer than one frame can say: the rest as unchanged frames, each its
+    // top-left pixel as it was.
     for (long long rest = centiseconds - part; rest > 0; rest -= part) {
         part = static_cast<int>(std::min<long long>(rest, kLongestFrame));
         if (!encoder_->frame(shown_.data(), PixelBox{0, 0, 1, 1}, part, why)) return false;
