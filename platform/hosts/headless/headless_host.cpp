@@ -12,6 +12,7 @@
 #include "platform/devices/bios_keyboard.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/hosts/headless/run_video.h"
+#include "platform/present/scaling.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/script/script.h"
 #include "platform/seam/host.h"
@@ -91,10 +92,10 @@ public:
 
     // --video FILE: made as the run goes. A file that cannot be written
     // fails the run as a snap's does, and the run goes on.
-    void start_video(const std::string& path) {
+    void start_video(const std::string& path, int scale) {
         video_path_ = path;
         std::string why;
-        if (!video_.open(path, why)) video_failed(why);
+        if (!video_.open(path, scale, why)) video_failed(why);
     }
 
     static HeadlessHost* instance;
@@ -219,6 +220,15 @@ std::string read_script(const std::string& file) {
     return text;
 }
 
+// The video's enlargement: the window's scale when one is given (the
+// command line has checked an option's value; a variable that is no scale
+// leaves the video at 1, as a window of no desktop would be).
+int video_scale() {
+    int scale = 1;
+    const char* asked = run_setting("VOVOREV_SCALE");
+    return asked != nullptr && parse_window_scale(asked, scale) ? scale : 1;
+}
+
 }  // namespace
 
 Host* make_headless_host(const std::string& script_path) {
@@ -235,7 +245,7 @@ Host* make_headless_host(const std::string& script_path) {
     if (check.failed()) refuse(check.error());
     HeadlessHost::instance = new HeadlessHost(std::move(text));
     if (const char* video = run_setting("VOVOREV_VIDEO"); video != nullptr && *video != '\0')
-        HeadlessHost::instance->start_video(video);
+        HeadlessHost::instance->start_video(video, video_scale());
     return HeadlessHost::instance;
 }
 
