@@ -51,4 +51,33 @@ bool character_key_at(unsigned scan, Key& out) {
     return false;
 }
 
+namespace {
+
+// The printable character the US key `key` types, with Shift or without.
+char character_of(Key key, bool shifted) {
+    for (char c = '!'; c <= '~'; ++c) {
+        Key typed{};
+        bool needs_shift = false;
+        if (key_typing(c, typed, needs_shift) && typed == key && needs_shift == shifted) return c;
+    }
+    return '?';
+}
+
+}  // namespace
+
+std::string layout_top_row(const std::array<char32_t, 10>& characters) {
+    constexpr unsigned kTopRowFirstScan = 16;  // Q's place
+    std::string row;
+    for (unsigned i = 0; i < characters.size(); ++i) {
+        KeyPress press;
+        press.character = characters[i];
+        Key place{};
+        if (character_key_at(kTopRowFirstScan + i, place)) press.us_place = place;
+        Key key{};
+        unsigned mods = kNone;
+        row += program_key(press, key, mods) ? character_of(key, (mods & kShift) != 0) : '?';
+    }
+    return row;
+}
+
 }  // namespace platform

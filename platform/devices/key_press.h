@@ -5,7 +5,9 @@
 // rule is written once here and tested without any host.
 #pragma once
 
+#include <array>
 #include <optional>
+#include <string>
 
 #include "platform/devices/keys.h"
 
@@ -41,5 +43,15 @@ bool program_key(const KeyPress& press, Key& key, unsigned& mods);
 // The digit, letter or punctuation key at the place of a PC keyboard whose
 // scan code (set 1, as the BIOS stores it for the plain key) is `scan`.
 bool character_key_at(unsigned scan, Key& out);
+
+// The keyboard layout as a recorded session names it: what the program
+// gets from the ten keys of the top letter row (the places of a US
+// keyboard's Q to P), left to right, by the rule above, as characters:
+// "qwertyuiop" on a US keyboard, "azertyuiop" on a French one,
+// "qwertzuiop" on a German one, and "qwertyuiop" again on a Russian one,
+// whose letters count by their places. `characters` are what the host's
+// layout gives each key unshifted (0 for none); a key the program gets
+// nothing from is '?'.
+std::string layout_top_row(const std::array<char32_t, 10>& characters);
 
 }  // namespace platform

@@ -17,9 +17,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+#ifndef VOVOREV_VERSION
+#define VOVOREV_VERSION "unknown"
+#endif
+
+// The header: what the session is, then what made it (the player reads
+// these two lines back: platform/play/session_player.cpp).
 constexpr const char* kHeader =
     "# A session recorded by vovorev; replay it with: vovorev --script FILE\n"
-    "# Each line: the time since the previous one, the screen seen, the input.\n";
+    "# Each line: the time since the previous one, the screen seen, the input.\n"
+    "# recorded by: vovorev " VOVOREV_VERSION "\n";
 
 class Recorder final : public input::Listener {
 public:
@@ -29,6 +36,9 @@ public:
         points_ = 0;
         pending_.clear();
         hashed_ = false;
+        origin_written_ = false;
+        played_ = false;
+        played_wait_ = 0;
         last_step_ = Clock::now();
         write(kHeader);
     }
@@ -37,6 +47,19 @@ public:
         file_ = nullptr;
     }
     const std::string& memory() const { return memory_; }
+
+    void origin(const std::string& host, int scale, const std::string& layout) {
+        if (origin_written_) return;
+        origin_written_ = true;
+        write("# recorded on: " + host + "; scale " + std::to_string(scale) + "; keyboard " + layout + "\n");
+    }
+
+    // A played step that gives the program no input writes no line: its
+    // time goes to the next line that is written.
+    void played(long long wait_ms) {
+        played_ = true;
+        played_wait_ += wait_ms;
+    }
 
     void point_begins() override { ++points_; }
 
@@ -74,7 +97,11 @@ private:
     }
 
     void write_step(const std::string& tail) {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at_ - last_step_).count();
+        origin_written_ = true;  // the header is over
+        const long long ms =
+            played_ ? played_wait_ : std::chrono::duration_cast<std::chrono::milliseconds>(at_ - last_step_).count();
+        played_ = false;
+        played_wait_ = 0;
         // The place the input came at, counted from the step before: where
         // the replay gives it, busy or waiting. (Where the program waits it
         // goes round a loop of places; which of them the input met decides
@@ -110,6 +137,9 @@ private:
     std::uint64_t hashed_generation_ = 0;  // the screen's generation when hash_ was taken
     bool hashed_ = false;
     Clock::time_point at_{}, last_step_{};
+    bool origin_written_ = false;
+    bool played_ = false;        // the step being taken is a played one
+    long long played_wait_ = 0;  // its `wait`, and that of played steps before it that wrote no line
     bool error_reported_ = false;
 };
 
@@ -158,5 +188,13 @@ void stop() {
 }
 
 bool recording() { return g_recording; }
+
+void note_origin(const std::string& host, int scale, const std::string& layout) {
+    if (g_recording) g_recorder.origin(host, scale, layout);
+}
+
+void played_step(long long wait_ms) {
+    if (g_recording) g_recorder.played(wait_ms);
+}
 
 }  // namespace platform::record

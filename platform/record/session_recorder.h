@@ -11,7 +11,8 @@
 // input goes in); `after N`: the place it came at, the N-th since the
 // previous step, where the replay gives it too, whether the program was
 // busy then (drawing, in a delay) or waiting. A window closed by the
-// desktop ends with `quit`.
+// desktop ends with `quit`. The header's comment lines name the version
+// that recorded it and where (the host, its scale, the keyboard layout).
 #pragma once
 
 #include <string>
@@ -27,6 +28,15 @@ bool start_file(const std::string& path, std::string& why);
 void start_memory();
 // What the memory recording holds so far: a whole script.
 const std::string& memory_text();
+// Where the session is recorded, for the header (what made the session):
+// the host ("x11", "wayland", "win32", "web"), the window's scale and the
+// keyboard layout (layout_top_row in devices/key_press.h). Written once,
+// before the first step; later calls change nothing.
+void note_origin(const std::string& host, int scale, const std::string& layout);
+// The step the program takes next is a played one (--play): it is written
+// with the `wait` it was played at, not the time measured live, so that
+// the played part of the recording is the session as it was recorded.
+void played_step(long long wait_ms);
 // Stops recording; a file is closed.
 void stop();
 bool recording();
