@@ -214,6 +214,31 @@ TEST_F(SessionPlaying, ARecordingMadeWhilePlayingStartsWithTheSessionAsPlayedAnd
     EXPECT_EQ(replay.err, "");
 }
 
+// A session to play is read and checked whole before anything starts, as
+// a script is; each refusal on one line, status 2, no window opened, and
+// the session left as it was.
+TEST_F(SessionPlaying, ASessionThatCannotBePlayedIsRefusedBeforeTheProgramStarts) {
+    std::ofstream(dir_ / "bad.vsc") << "key esc\nwait 5; jump\n";
+    std::ofstream(dir_ / "good.vsc") << "key alt+f4\n";
+    const struct {
+        std::vector<std::string> args;
+        const char* err;
+    } cases[] = {
+        {{"--play", "bad.vsc"}, "play:2: unknown command 'jump'\n"},
+        {{"--play", "missing.vsc"}, "play:0: cannot read missing.vsc: No such file or directory\n"},
+        {{"--play", "good.vsc", "--script", "good.vsc"},
+         "vovorev: a session is played (--play) in the window: not with --script\n"},
+        {{"--play", "good.vsc", "--record", "good.vsc"}, "vovorev: the recording good.vsc is the session played\n"},
+    };
+    for (const auto& c : cases) {
+        const testing_program::Outcome refused = run({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, "", c.args);
+        EXPECT_EQ(refused.status, 2) << c.err;
+        EXPECT_EQ(refused.err, c.err);
+        EXPECT_EQ(refused.out, "");
+    }
+    EXPECT_EQ(testing_program::slurp(dir_ / "good.vsc"), "key alt+f4\n");
+}
+
 TEST(StepGaps, AWaitGivesTheGapElseAnInputStepWaitsTheDefaultAndALookNothing) {
     const struct {
         const char* line;

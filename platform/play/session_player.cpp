@@ -23,7 +23,22 @@ std::string_view trimmed_end(std::string_view line) {
     return line;
 }
 
+std::string g_session;
+bool g_session_given = false;
+
 }  // namespace
+
+void set_session(std::string text) {
+    g_session = std::move(text);
+    g_session_given = true;
+}
+
+bool session_given() { return g_session_given; }
+
+std::string take_session() {
+    g_session_given = false;
+    return std::move(g_session);
+}
 
 std::int64_t step_gap_ms(const script::Step& step) {
     if (step.wait_ms >= 0) return step.wait_ms;

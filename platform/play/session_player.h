@@ -36,6 +36,13 @@ struct Origin {
 };
 Origin session_origin(std::string_view text);
 
+// The session --play names, read and checked before the program starts
+// (platform/start/run_files.cpp), for the window to play once it opens.
+void set_session(std::string text);
+bool session_given();
+// Takes it (once): the text of a script that parses.
+std::string take_session();
+
 class SessionPlayer final : public script::Run {
 public:
     // `text` is a script that parsed whole; `now_ms` is the host's clock at

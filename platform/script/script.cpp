@@ -4,7 +4,10 @@
 #include "platform/script/script.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/present/png_file.h"
 #include "platform/screen/framebuffer.h"
@@ -351,6 +354,43 @@ Parsed parse(std::string_view text) {
         result.error = reader.error();
     }
     return result;
+}
+
+bool read_file(const std::string& path, std::string& text, std::string& error) {
+    const std::string shown_path = shown_text(path, kShownPathBytes, true);
+    text.clear();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        error = "0: cannot read " + shown_path + ": " + std::strerror(errno);
+        return false;
+    }
+    char buffer[65536];
+    std::size_t got = 0;
+    while (text.size() <= kMaxScriptBytes &&
+           (got = std::fread(buffer, 1, std::min(sizeof buffer, kMaxScriptBytes + 1 - text.size()), f)) > 0)
+        text.append(buffer, got);
+    const bool failed = std::ferror(f) != 0;
+    const int read_error = errno;
+    std::fclose(f);
+    if (failed) {
+        error = "0: cannot read " + shown_path + ": " + std::strerror(read_error);
+        return false;
+    }
+    if (text.size() > kMaxScriptBytes) {
+        error =
+            "0: " + shown_path + " is larger than a script may be (" + std::to_string(kMaxScriptBytes >> 20) + " MiB)";
+        return false;
+    }
+    return true;
+}
+
+// Reads every line and keeps nothing: a run reads them again as it goes.
+std::string mistake_in(std::string_view text) {
+    Reader check(text);
+    std::vector<Step> line_steps;
+    while (check.next(line_steps)) {
+    }
+    return check.error();
 }
 
 }  // namespace platform::script

@@ -90,6 +90,16 @@ constexpr std::size_t kMaxScriptBytes = std::size_t(4) << 20;
 
 Parsed parse(std::string_view text);
 
+// Reads the script file `path` whole into `text`. At most one byte more
+// than a script may have is read, so that a huge file or an endless one
+// (/dev/zero) is refused after that much. False with `error` as a message
+// says it: "0: cannot read PATH: why" or "0: PATH is larger than a script
+// may be (4 MiB)".
+bool read_file(const std::string& path, std::string& text, std::string& error);
+// Checks the whole of `text`: "" when it parses, else "LINE: what is
+// wrong" (the first mistake).
+std::string mistake_in(std::string_view text);
+
 // Reads a script's text a line at a time into the steps that line makes. A
 // run checks the whole text with it first, then keeps only the text and
 // reads each line again when the program gets to it: no step is stored

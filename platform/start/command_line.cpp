@@ -35,6 +35,8 @@ constexpr Option kOptions[] = {
      "unset, the window opens"},
     {"record", "VOVOREV_RECORD", "FILE", "record the session as an input script in FILE, to replay with --script",
      "unset, nothing recorded"},
+    {"play", "VOVOREV_PLAY", "FILE", "play the recorded session FILE in the window, then carry on live",
+     "unset, nothing played"},
     {"video", "VOVOREV_VIDEO", "FILE", "with --script: write the run as an animated GIF in FILE",
      "unset, no video"},
     {"failures", "VOVOREV_FAILURES", "DIR", "with --script: keep the screen seen at each failed check as DIR/line-K.png",

@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/play/session_player.h"
 #include "platform/record/session_recorder.h"
+#include "platform/script/script.h"
 #include "platform/seam/run_settings.h"
 #include "platform/seam/shown_text.h"
 #include "platform/start/command_line.h"
@@ -17,6 +19,28 @@ bool given(const char* setting) { return setting != nullptr && *setting != '\0';
 // Cut short and cleaned, so that no path can forge a line of its own.
 std::string shown_path(const std::string& path) { return shown_text(path, kShownPathBytes, true); }
 
+// --play FILE: read and checked whole before the program starts, as a
+// script is, so that a typing error never stops a playback half-way.
+int read_session_to_play(const char* record) {
+    const char* session = run_setting("VOVOREV_PLAY");
+    if (!given(session)) return -1;
+    if (given(run_setting("VOVOREV_SCRIPT"))) {
+        std::fprintf(stderr, "vovorev: a session is played (--play) in the window: not with --script\n");
+        return kRefused;
+    }
+    if (given(record) && std::string(record) == session) {
+        std::fprintf(stderr, "vovorev: the recording %s is the session played\n", shown_path(record).c_str());
+        return kRefused;
+    }
+    std::string text, error;
+    if (!script::read_file(session, text, error) || !(error = script::mistake_in(text)).empty()) {
+        std::fprintf(stderr, "play:%s\n", error.c_str());
+        return kRefused;
+    }
+    play::set_session(std::move(text));
+    return -1;
+}
+
 }  // namespace
 
 int open_run_files() {
@@ -31,6 +55,7 @@ int open_run_files() {
         return kRefused;
     }
     const char* record = run_setting("VOVOREV_RECORD");
+    if (const int refused = read_session_to_play(record); refused >= 0) return refused;
     if (!given(record)) return -1;
     // Opening the recording empties it: the script it would replay first
     // would be gone before it is read.

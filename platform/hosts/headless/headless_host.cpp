@@ -216,25 +216,9 @@ HeadlessHost* HeadlessHost::instance = nullptr;
     std::exit(kScriptRefused);
 }
 
-// Reads at most one byte more than a script may have, so that a huge file
-// or an endless one (/dev/zero) is refused after that much, not read whole.
 std::string read_script(const std::string& file) {
-    const std::string path = shown_text(file, kShownPathBytes, true);
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (f == nullptr) refuse("0: cannot read " + path + ": " + std::strerror(errno));
-    std::string text;
-    char buffer[65536];
-    std::size_t got = 0;
-    while (text.size() <= script::kMaxScriptBytes &&
-           (got = std::fread(buffer, 1, std::min(sizeof buffer, script::kMaxScriptBytes + 1 - text.size()), f)) > 0)
-        text.append(buffer, got);
-    const bool failed = std::ferror(f) != 0;
-    const int error = errno;
-    std::fclose(f);
-    if (failed) refuse("0: cannot read " + path + ": " + std::strerror(error));
-    if (text.size() > script::kMaxScriptBytes)
-        refuse("0: " + path + " is larger than a script may be (" + std::to_string(script::kMaxScriptBytes >> 20) +
-               " MiB)");
+    std::string text, error;
+    if (!script::read_file(file, text, error)) refuse(error);
     return text;
 }
 
@@ -256,11 +240,7 @@ Host* make_headless_host(const std::string& script_path) {
     // typing error never stops a run half-way.
     // The check reads every line and keeps nothing; the run reads them again.
     std::string text = read_script(script_path);
-    script::Reader check(text);
-    std::vector<script::Step> line_steps;
-    while (check.next(line_steps)) {
-    }
-    if (check.failed()) refuse(check.error());
+    if (const std::string mistake = script::mistake_in(text); !mistake.empty()) refuse(mistake);
     HeadlessHost::instance = new HeadlessHost(std::move(text));
     if (const char* video = run_setting("VOVOREV_VIDEO"); video != nullptr && *video != '\0')
         HeadlessHost::instance->start_video(video, video_scale());
