@@ -45,12 +45,19 @@ public:
     bool poll(bool waiting) override;
 
 private:
+    // SDL started, the window made at its fitting size, signals watched.
     bool open_window(std::string& why) override;
     void close_window() override;
+    // SDL_PollEvent until none is left, then the pointer settled.
     bool pump_events() override;
+    // Into the window surface, or through Xlib where SDL has none.
     void present_frame() override;
+    // SDL_WaitEvent(Timeout): the event it takes is the next pump's first.
     void block(int timeout_ms) override;
+    // SDL_WarpMouseInWindow, where the display lets a program move it.
     void move_pointer_to(int x, int y) override;
+    // Size limits, icon, no text input, no desktop pointer; on Wayland the
+    // decoration drawn again.
     void first_frame_shown() override;
 
     void destroy_window();

@@ -43,7 +43,10 @@ private:
     void close_window() override;
     bool pump_events() override;
     void present_frame() override;
-    void block(int timeout_ms) override;
+    void block(int timeout_ms) override {
+        MsgWaitForMultipleObjectsEx(0, nullptr, timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms), QS_ALLINPUT,
+                                    MWMO_INPUTAVAILABLE);
+    }
     void move_pointer_to(int x, int y) override;
     void first_frame_shown() override { set_window_icons(window_); }
     std::string screenshot_folder() override { return screenshot_folder_for_windows(); }
@@ -151,11 +154,6 @@ bool Win32Window::pump_events() {
     }
     if (close_requested_) end_program(0);
     return input_;
-}
-
-void Win32Window::block(int timeout_ms) {
-    MsgWaitForMultipleObjectsEx(0, nullptr, timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms), QS_ALLINPUT,
-                                MWMO_INPUTAVAILABLE);
 }
 
 bool Win32Window::user_is_in_window() const {
