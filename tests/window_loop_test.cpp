@@ -27,6 +27,7 @@ using platform::screen;
 class FakeWindow final : public platform::WindowLoop {
 public:
     std::vector<std::string> calls;
+    bool shows_nothing = false;  // minimised: a present puts no pixels out
     int presents() const { return count("present"); }
     int count(const std::string& call) const {
         int n = 0;
@@ -46,7 +47,7 @@ private:
     }
     void present_frame() override {
         calls.push_back("present");
-        if (frames().take().send != platform::FrameSend::nothing) presented();
+        if (frames().take().send != platform::FrameSend::nothing && !shows_nothing) presented();
     }
     void block(int timeout_ms) override { calls.push_back("block " + std::to_string(timeout_ms)); }
     void move_pointer_to(int x, int y) override {
@@ -97,6 +98,14 @@ TEST_F(WindowLoopTest, TheFirstFrameWaitsForTheProgramToWaitAndThenFinishesTheSe
 TEST_F(WindowLoopTest, APointerResetWaitsForAFrameToBeOutAndIsDoneOnce) {
     open();
     window.pointer_reset(100, 200);
+    // A window that has shown nothing yet (minimised as it opened) does not
+    // know where it is shown.
+    window.shows_nothing = true;
+    window.poll(true);
+    window.wait(1);
+    EXPECT_EQ(window.count("move 100 200"), 0) << "before any frame was out";
+    window.shows_nothing = false;
+    screen().plot(1, 1, 2);
     for (int i = 0; i < 10; ++i) window.poll(false);
     EXPECT_EQ(window.count("move 100 200"), 0) << "before the first frame";
     window.poll(true);
@@ -149,15 +158,19 @@ TEST_F(WindowLoopTest, ADelaySleepsNoLongerThanTheTimeLeftAndIsTraced) {
     std::remove(trace.c_str());
 }
 
-TEST_F(WindowLoopTest, ATraceThatCannotBeWrittenIsSaidOnce) {
+// Each write is checked as it is made (not only when the trace is
+// closed), and the first error is said once.
+TEST_F(WindowLoopTest, ATraceThatCannotBeWrittenIsSaidOnceAtItsFirstWrite) {
     setenv("VOVOREV_TRACE", "/dev/full", 1);
     ::testing::internal::CaptureStderr();
     open();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "vovorev: cannot write the trace file /dev/full: No space left on device\n");
+    ::testing::internal::CaptureStderr();
     window.wait(1);
     window.poll(true);
     window.close();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "vovorev: cannot write the trace file /dev/full: No space left on device\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace
