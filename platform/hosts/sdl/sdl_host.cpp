@@ -130,7 +130,7 @@ void SdlWindow::first_frame_shown() {
 }
 
 bool SdlWindow::poll(bool waiting) {
-    if (window_ != nullptr) decoration_.if_due(window_, os::monotonic_us());
+    if (window_ != nullptr && decoration_.pending()) decoration_.if_due(window_, os::monotonic_us());
     return WindowLoop::poll(waiting);
 }
 

@@ -39,7 +39,9 @@ class DecorationRedraw {
 public:
     // After the first frame: at once, and again a little later.
     void first_frame(SDL_Window* window, std::int64_t now_us);
-    // On each poll: the later one, when it is due.
+    // Whether the later one is still to come.
+    bool pending() const { return due_us_ != 0; }
+    // The later one, when it is due.
     void if_due(SDL_Window* window, std::int64_t now_us);
 
 private:
