@@ -86,4 +86,10 @@ public:
 };
 void set_listener(Listener* listener);
 
+// Called first at the start of every place of input, before the host's
+// poll or wait and before the listener: the describer of the screen looks
+// there for what changed. nullptr stops it.
+using PointWatcher = void (*)();
+void set_point_watcher(PointWatcher watcher);
+
 }  // namespace platform::input
