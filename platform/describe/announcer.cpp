@@ -88,13 +88,15 @@ Seen look_now(Watch& w) {
     return now;
 }
 
-void say(Watch& w, std::string words) {
-    if (words.empty()) return;
-    w.last = std::move(words);
-    if (w.listener != nullptr) w.listener(w.last, w.seen);
+// Every change goes to the listener, also one without words: the page's
+// description and controls follow the screen.
+void say(Watch& w, const std::string& words) {
+    if (!words.empty()) w.last = words;
+    if (w.listener != nullptr) w.listener(words, w.seen);
 }
 
 void print_line(const std::string& words, const Seen&) {
+    if (words.empty()) return;
     std::fwrite(words.data(), 1, words.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

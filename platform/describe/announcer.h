@@ -33,8 +33,8 @@ struct ProgramView {
 // first window drawn is the start, and says nothing.
 void watch(const ProgramView& view);
 
-// Told of every change that has words, and of the screen's description
-// after it; nullptr stops it.
+// Told of every change of what is seen, with its words ("" for a change
+// that has none) and what is seen after it; nullptr stops it.
 using Listener = void (*)(const std::string& words, const Seen& now);
 void set_listener(Listener listener);
 
