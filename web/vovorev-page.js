@@ -47,7 +47,8 @@
   // no pointer) keeps the focus, so that the user stays where they were.
   let pressedOn = null;  // what the last pointer press was on, until a key
   document.addEventListener('pointerdown', event => { pressedOn = event.target; }, true);
-  document.addEventListener('keydown', () => { pressedOn = null; }, true);
+  // (The keys the page itself sends the program are not the user's.)
+  document.addEventListener('keydown', event => { if (event.isTrusted) pressedOn = null; }, true);
   function afterUse(control) {
     const area = control.closest('label') || control;
     if (pressedOn !== null && area.contains(pressedOn)) toProgram();

@@ -285,7 +285,10 @@ async function waitForPort(port, timeoutMs) {
 
 // WebDriver key names for what the checks press.
 async function webdriverKeys(Key) {
-  const names = { Alt: Key.ALT, Escape: Key.ESCAPE, F1: Key.F1, F4: Key.F4, Shift: Key.SHIFT, Control: Key.CONTROL };
+  const names = {
+    Alt: Key.ALT, Escape: Key.ESCAPE, F1: Key.F1, F4: Key.F4, Shift: Key.SHIFT, Control: Key.CONTROL,
+    Enter: Key.ENTER, Space: Key.SPACE, Tab: Key.TAB,
+  };
   return combo => combo.split('+').map(part => names[part] ?? part);
 }
 
