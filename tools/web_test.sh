@@ -36,7 +36,8 @@ run_engine firefox node tests/web/engines_test.mjs firefox "$site" &
 run_engine webkit node tests/web/engines_test.mjs webkit "$site" &
 # Without dbus-run-session the Orca test says why it skips.
 if command -v dbus-run-session >/dev/null; then
-  run_engine orca dbus-run-session -- node tests/web/orca_test.mjs "$site" &
+  # The bus's own notices (it cannot raise its file limit) are not the test's.
+  run_engine orca sh -c "dbus-run-session -- sh -c 'exec node tests/web/orca_test.mjs \"\$1\" 2>&1' sh '$site' 2>/dev/null" &
 else
   run_engine orca node tests/web/orca_test.mjs "$site" &
 fi
