@@ -22,8 +22,17 @@ constexpr int kNoticeDx = 200, kNoticeDy = 90, kNoticeWidth = 72, kNoticeHeight 
 constexpr int kPanelDx = 146, kPanelDy = 100;
 constexpr int kPanelGrey = 7;
 
+// What a look starts from: the program's flags and the screen's generation.
+// While none of them changes, nothing seen can have changed either.
+struct Raw {
+    std::int16_t flags[7];
+    std::uint64_t generation;
+    bool operator==(const Raw&) const = default;
+};
+
 struct Watch {
     ProgramView view{};
+    Raw raw{};
     bool watching = false;
     bool ended = false;
     Seen seen;
@@ -34,10 +43,9 @@ struct Watch {
     bool notice = false;
 };
 
-Watch& state() {
-    static Watch w;
-    return w;
-}
+constinit Watch g_watch;
+
+Watch& state() { return g_watch; }
 
 WindowState window_of(const ProgramView& v) {
     const int flags = (*v.min_status == 1) + (*v.max_status == 1) + (*v.hid_status == 1);
@@ -104,6 +112,11 @@ void print_line(const std::string& words, const Seen&) {
 
 void on_end(int status) { program_ended(status); }
 
+Raw raw_now(const ProgramView& v) {
+    return {{*v.min_status, *v.max_status, *v.hid_status, *v.activate, *v.menu_status, *v.minx, *v.miny},
+            screen().generation()};
+}
+
 }  // namespace
 
 void watch(const ProgramView& view) {
@@ -112,6 +125,7 @@ void watch(const ProgramView& view) {
     w.watching = true;
     w.ended = false;
     w.seen = Seen{};
+    w.raw = Raw{};
     w.last.clear();
     w.notice_generation = 0;
     w.notice = false;
@@ -124,6 +138,11 @@ void set_listener(Listener listener) { state().listener = listener; }
 void look() {
     Watch& w = state();
     if (!w.watching || w.ended) return;
+    // Called at every place of input, thousands of times a second: the
+    // common case, nothing new, costs a comparison.
+    const Raw raw = raw_now(w.view);
+    if (raw == w.raw) return;
+    w.raw = raw;
     const Seen now = look_now(w);
     if (now == w.seen) return;
     const Seen was = w.seen;

@@ -1,5 +1,6 @@
 // Watches the program's screen from the platform's side and says each
-// change once. At every place of input (each input request, each delay) it
+// change once. At every place of input where the program settles (a delay,
+// an input request of a program that has stopped drawing) it
 // looks at the program's window state, its menu flags and two things only
 // the screen shows (the notice, a menu panel left standing), and when what
 // is seen changed it hands the change's words to the run's listener: the
@@ -38,7 +39,7 @@ void watch(const ProgramView& view);
 using Listener = void (*)(const std::string& words, const Seen& now);
 void set_listener(Listener listener);
 
-// Looks at the screen now (the watcher does this at each place of input).
+// Looks at the screen now (the watcher does this where the program settles).
 void look();
 // The program ended with `status`: said once, as the last change.
 void program_ended(int status);

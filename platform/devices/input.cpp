@@ -40,8 +40,8 @@ bool deliver(const Event& e) {
     return taken;
 }
 
-void begin_point() {
-    if (g_point_watcher != nullptr) g_point_watcher();
+void begin_point(bool settled) {
+    if (settled && g_point_watcher != nullptr) g_point_watcher();
     if (g_listener != nullptr) g_listener->point_begins();
 }
 
