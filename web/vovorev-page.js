@@ -390,9 +390,8 @@
   // to the same screens: vovorev --script vovorev-session.vsc. Switched off,
   // what was recorded is kept for "Save session" until the next recording.
   let recorded = '';
-  // Read straight from the export: the program sleeps inside its loops
-  // (ASYNCIFY), and a ccall then hands back a promise, and takes over the
-  // one main's run is waiting on.
+  // Called straight, not through ccall: while the program sleeps in its
+  // loop, ccall would wait for main to return and take over its promise.
   const liveSession = () => (program ? program.UTF8ToString(program._vovorev_session()) : '');
 
   record.addEventListener('change', () => {

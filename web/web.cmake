@@ -42,8 +42,7 @@ target_link_options(vovorev PRIVATE
   -sINVOKE_RUN=0
   -sEXPORTED_FUNCTIONS=_main
   # UTF8ToString: the page reads the session and the end's words straight
-  # from the exports while main sleeps, where a ccall would hand back a
-  # promise of main's own.
+  # from the exports while main sleeps (a ccall would take over main's promise).
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   -sALLOW_MEMORY_GROWTH=1
   # Smaller than the default allocator; the program allocates little.
