@@ -36,14 +36,21 @@ struct Watch {
     bool watching = false;
     bool ended = false;
     Seen seen;
-    std::string last;
     Listener listener = nullptr;
     // The screen's generation when the notice was last looked for.
     std::uint64_t notice_generation = 0;
     bool notice = false;
 };
 
+// Constant-initialised, so that the executable's watch() at its start finds
+// it ready whatever the order of the start's initialisers; the words, a
+// string, live apart.
 constinit Watch g_watch;
+
+std::string& last_words() {
+    static std::string words;
+    return words;
+}
 
 Watch& state() { return g_watch; }
 
@@ -99,7 +106,7 @@ Seen look_now(Watch& w) {
 // Every change goes to the listener, also one without words: the page's
 // description and controls follow the screen.
 void say(Watch& w, const std::string& words) {
-    if (!words.empty()) w.last = words;
+    if (!words.empty()) last_words() = words;
     if (w.listener != nullptr) w.listener(words, w.seen);
 }
 
@@ -126,7 +133,7 @@ void watch(const ProgramView& view) {
     w.ended = false;
     w.seen = Seen{};
     w.raw = Raw{};
-    w.last.clear();
+    last_words().clear();
     w.notice_generation = 0;
     w.notice = false;
     input::set_point_watcher(look);
@@ -157,7 +164,7 @@ void program_ended(int status) {
     say(w, ended_words(status));
 }
 
-const std::string& last_said() { return state().last; }
+const std::string& last_said() { return last_words(); }
 
 const Seen& seen() { return state().seen; }
 
