@@ -177,7 +177,8 @@ async function windowControls(session, site) {
 }
 
 // "Save session" while recording, and after Record is switched off, saves
-// the script recorded so far, and the page still sees the program end.
+// the script recorded so far, a click on it gives the keys back to the
+// program, and the page still sees the program end.
 async function sessionSaves(session, site) {
   await session.goto(`${site.base}/index.html`);
   await tableHolds(session, tables.normal, null, 15000);
@@ -209,10 +210,14 @@ async function sessionSaves(session, site) {
     const during = await saved();
     if (!isScript(during)) return `while recording it saved: ${during.slice(0, 80)}`;
     await session.evaluate(() => document.getElementById('record').click());
-    await session.evaluate(() => document.getElementById('save-session').click());
+    // With the mouse this time: the keys go back to the program.
+    const button = await byRole(session, 'button', 'Save session');
+    if (!button) return 'no "Save session" after Record was off';
+    await session.click(button.x, button.y);
     const after = await saved();
     if (after !== during) return `after Record was off it saved: ${after.slice(0, 80)}`;
-    await toCanvas(session);
+    const focused = await session.evaluate(() => document.activeElement && document.activeElement.id);
+    if (focused !== 'screen') return `after a click on "Save session" the focus is on ${focused}`;
     await session.press('Alt+F4');
     for (let i = 0; i < 100; i += 1) {
       if (await session.evaluate(() => document.body.dataset.state) === 'ended') return true;
