@@ -26,6 +26,14 @@
 // with, and waiting for the next display frame only delays the start. While the
 // page is hidden, timeouts do not wake the program and no animation frames
 // come: nothing runs until the page is shown again.
+//
+// Implements: open and close (the canvas), poll and wait as above, keys,
+// the pointer (mouse, pen, touch). Cannot: move the pointer on a mouse
+// reset (a page may not; the arrow waits where the driver put it until the
+// pointer moves), save a picture on Print Screen or switch to full screen
+// from a key, or keep the browser's own keys to itself (F5, F11, F12, Tab
+// and Ctrl's shortcuts reach the program and do what the browser does with
+// them as well).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -40,6 +48,7 @@
 #include "platform/frame/frame_compose.h"
 #include "platform/hosts/web/browser_keys.h"
 #include "platform/hosts/web/built_in_font.h"
+#include "platform/hosts/web/page_words.h"
 #include "platform/record/session_recorder.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/stroked_font.h"
@@ -144,6 +153,7 @@ bool BrowserHost::open(std::string& why) {
     // The page has no files to search: the font comes with the program,
     // read when the first text in it is drawn (the menu), not at start-up.
     stroked_font_set_built_in(built_in_stroked_font());
+    tell_page_of_screen();
     pending_.clear();
     held_buttons_ = 0;
     shown_frame_.show_all_again();
