@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/devices/input.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/hosts/window/window_loop.h"
 #include "platform/screen/framebuffer.h"
@@ -28,6 +29,7 @@ class FakeWindow final : public platform::WindowLoop {
 public:
     std::vector<std::string> calls;
     bool shows_nothing = false;  // minimised: a present puts no pixels out
+    bool user_moves = false;     // the next pump brings the user's own move
     int presents() const { return count("present"); }
     int count(const std::string& call) const {
         int n = 0;
@@ -43,7 +45,11 @@ private:
     void close_window() override {}
     bool pump_events() override {
         calls.push_back("pump");
-        return false;
+        if (!user_moves) return false;
+        user_moves = false;
+        user_input();
+        platform::input::pointer(300, 300);
+        return true;
     }
     void present_frame() override {
         calls.push_back("present");
@@ -54,6 +60,10 @@ private:
         calls.push_back("move " + std::to_string(x) + " " + std::to_string(y));
     }
     void first_frame_shown() override { calls.push_back("first frame"); }
+    const char* display_name() const override { return "fake"; }
+    std::array<char32_t, 10> top_row_characters() const override {
+        return {U'q', U'w', U'e', U'r', U't', U'y', U'u', U'i', U'o', U'p'};
+    }
 };
 
 class WindowLoopTest : public ::testing::Test {
@@ -171,6 +181,47 @@ TEST_F(WindowLoopTest, ATraceThatCannotBeWrittenIsSaidOnceAtItsFirstWrite) {
     window.poll(true);
     window.close();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// A session played: its step is held at its place, the loop asleep in
+// block() for no longer than the time left until the step is due and never
+// without a limit, and then given; before its place the program never
+// sleeps waiting for input.
+TEST_F(WindowLoopTest, APlayedStepIsHeldAtItsPlaceAsleepUntilItIsDueThenGiven) {
+    platform::play::set_session("wait 40; after 3; move 10 20\n");
+    open();
+    EXPECT_FALSE(window.poll(true));
+    EXPECT_FALSE(window.poll(true));
+    EXPECT_EQ(window.count("block -1"), 0) << "slept for input before the step's place";
+    EXPECT_TRUE(window.poll(true)) << "the step was not given at its place";
+    EXPECT_EQ(platform::mouse().x(), 10);
+    EXPECT_EQ(platform::mouse().y(), 20);
+    int blocks = 0;
+    for (const std::string& c : window.calls) {
+        if (c.rfind("block ", 0) != 0) continue;
+        ++blocks;
+        const int timeout = std::stoi(c.substr(6));
+        EXPECT_GE(timeout, 0) << c;
+        EXPECT_LE(timeout, 40) << c;
+    }
+    EXPECT_GE(blocks, 1) << "the hold did not sleep";
+    // The session is over: the next waiting poll sleeps for input again.
+    EXPECT_FALSE(window.poll(true));
+    EXPECT_EQ(window.count("block -1"), 1);
+}
+
+// The user's input during the hold ends the playback: the step is not
+// given, the user's move is, and the program is live from then on.
+TEST_F(WindowLoopTest, TheUsersInputDuringTheHoldHandsOverAndTheStepIsNotGiven) {
+    platform::play::set_session("wait 100000; after 1; move 10 20\nwait 5; after 1; key esc\n");
+    open();
+    window.user_moves = true;
+    EXPECT_TRUE(window.poll(true)) << "the user's move was not handed over";
+    EXPECT_EQ(platform::mouse().x(), 300);
+    EXPECT_EQ(platform::mouse().y(), 300);
+    EXPECT_FALSE(window.poll(true));
+    EXPECT_EQ(window.count("block -1"), 1) << "not live after the user took over";
+    EXPECT_EQ(platform::mouse().x(), 300) << "a step of the session came after the user took over";
 }
 
 }  // namespace

@@ -74,6 +74,8 @@ SessionPlayer::SessionPlayer(std::string text, std::int64_t now_ms)
             for (const script::Command& c : s.commands) screens_total_ += is_screen(c) ? 1 : 0;
 }
 
+SessionPlayer::~SessionPlayer() = default;
+
 const script::Step* SessionPlayer::peek_step() {
     if (line_next_ == line_steps_.size()) {
         line_next_ = 0;

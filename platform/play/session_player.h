@@ -48,6 +48,9 @@ public:
     // `text` is a script that parsed whole; `now_ms` is the host's clock at
     // the start of the playback, from which the first step's `wait` counts.
     SessionPlayer(std::string text, std::int64_t now_ms);
+    // Out of line, as is everything of the class: the window module takes
+    // the player from the executable, which exports its functions only.
+    ~SessionPlayer() override;
     SessionPlayer(const SessionPlayer&) = delete;
     SessionPlayer& operator=(const SessionPlayer&) = delete;
 

@@ -21,6 +21,7 @@
 // only when it opens a window, so that a scripted run never loads SDL.
 #include <SDL.h>
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -59,6 +60,10 @@ private:
     // Size limits, icon, no text input, no desktop pointer; on Wayland the
     // decoration drawn again.
     void first_frame_shown() override;
+    const char* display_name() const override { return is_wayland() ? "wayland" : "x11"; }
+    // SDL's key codes of the top letter row: the layout's unshifted
+    // characters.
+    std::array<char32_t, 10> top_row_characters() const override;
 
     void destroy_window();
     // Hands one event on; true when it was input for the devices.
@@ -129,6 +134,17 @@ void SdlWindow::first_frame_shown() {
     if (is_wayland()) decoration_.first_frame(window_, os::monotonic_us());
 }
 
+std::array<char32_t, 10> SdlWindow::top_row_characters() const {
+    constexpr SDL_Scancode kTopRow[] = {SDL_SCANCODE_Q, SDL_SCANCODE_W, SDL_SCANCODE_E, SDL_SCANCODE_R, SDL_SCANCODE_T,
+                                        SDL_SCANCODE_Y, SDL_SCANCODE_U, SDL_SCANCODE_I, SDL_SCANCODE_O, SDL_SCANCODE_P};
+    std::array<char32_t, 10> row{};
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const SDL_Keycode k = SDL_GetKeyFromScancode(kTopRow[i]);
+        if (k > 0 && (k & SDLK_SCANCODE_MASK) == 0) row[i] = static_cast<char32_t>(k);
+    }
+    return row;
+}
+
 bool SdlWindow::poll(bool waiting) {
     if (window_ != nullptr && decoration_.pending()) decoration_.if_due(window_, os::monotonic_us());
     return WindowLoop::poll(waiting);
@@ -190,6 +206,9 @@ bool SdlWindow::handle(const SDL_Event& e) {
             return false;
         case SDL_MOUSEMOTION:
             if (pointer_reset_pending()) return false;  // from before the reset
+            // The user's own move: not the echo of a warp, nor the pointer
+            // met by the window as it opened.
+            if (set_up() && !pointer_.is_warp_echo(e.motion.x, e.motion.y)) user_input();
             trace("input");
             move_pointer(e.motion.x, e.motion.y);
             return true;
@@ -197,6 +216,7 @@ bool SdlWindow::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP: {
             const int button = driver_button(e.button.button);
             if (button < 0) return false;
+            user_input();
             trace("input");
             // The press counts where it happened, even if no motion came first.
             move_pointer(e.button.x, e.button.y);
@@ -209,6 +229,7 @@ bool SdlWindow::handle(const SDL_Event& e) {
 }
 
 bool SdlWindow::key_down(const SDL_KeyboardEvent& k) {
+    if (k.keysym.sym != SDLK_PRINTSCREEN && !is_fullscreen_toggle(k.keysym)) user_input();
     if (k.keysym.sym == SDLK_PRINTSCREEN) {
         // The BIOS never buffered Print Screen: it is the window's own key.
         if (k.repeat == 0) save_screenshot();

@@ -22,6 +22,9 @@ void PointerKeeper::warp_to(int sx, int sy, const ScreenPlacement& placement) {
     int wx = 0, wy = 0;
     placement.to_window(sx, sy, wx, wy);
     SDL_WarpMouseInWindow(window_, wx, wy);
+    warped_ = true;
+    warp_wx_ = wx;
+    warp_wy_ = wy;
     // Motion that reached us before the warp, and the warp's own motion,
     // would only pull the driver's pointer away from where it is put; so
     // would a move taken before the first frame, while a reset waited.

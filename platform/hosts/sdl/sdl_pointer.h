@@ -27,6 +27,10 @@ public:
     // The desktop pointer to the middle of screen pixel (sx, sy), and the
     // driver's arrow there with it.
     void warp_to(int sx, int sy, const ScreenPlacement& placement);
+    // Motion to window point (wx, wy) is the last warp's own (X11 sends it
+    // when the server has moved the pointer, which can be after the warp
+    // has returned).
+    bool is_warp_echo(int wx, int wy) const { return warped_ && wx == warp_wx_ && wy == warp_wy_; }
 
     // The window's size or place changes: the arrow's pixel as the change
     // begins is the one it keeps.
@@ -53,6 +57,8 @@ private:
 
     SDL_Window* window_ = nullptr;
     bool can_warp_ = true;  // the display lets the program move the pointer
+    bool warped_ = false;
+    int warp_wx_ = 0, warp_wy_ = 0;  // where the last warp put it, in window points
     // The window was resized or moved since the last pump: the arrow and
     // the desktop pointer are to agree again.
     bool unsettled_ = false;

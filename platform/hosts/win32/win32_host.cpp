@@ -20,6 +20,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,6 +51,15 @@ private:
     void move_pointer_to(int x, int y) override;
     void first_frame_shown() override { set_window_icons(window_); }
     std::string screenshot_folder() override { return screenshot_folder_for_windows(); }
+    const char* display_name() const override { return "win32"; }
+    // The client area's whole scale (the window is made at one).
+    int shown_scale() override {
+        RECT client{};
+        GetClientRect(window_, &client);
+        return std::max<int>(client.right / kScreenWidth, 1);
+    }
+    // The layout's unshifted characters of the keys at scan codes 16 to 25.
+    std::array<char32_t, 10> top_row_characters() const override;
 
     void paint();
     void blit(HDC dc, const PixelBox& box);
@@ -66,6 +76,8 @@ private:
     int buttons_down_ = 0;
     FullScreen full_screen_;
     bool snapshot_saved_ = false;  // Print Screen's press came and was taken
+    LPARAM last_move_ = -1;        // where the last mouse message put the pointer (client point)
+    LPARAM warped_to_ = -1;        // where move_pointer_to put it (client point)
 };
 
 Win32Window* g_window_host = nullptr;  // the window procedure's way back to the host
@@ -156,6 +168,17 @@ bool Win32Window::pump_events() {
     return input_;
 }
 
+std::array<char32_t, 10> Win32Window::top_row_characters() const {
+    constexpr UINT kTopRowFirstScan = 16;
+    std::array<char32_t, 10> row{};
+    for (UINT i = 0; i < row.size(); ++i) {
+        const UINT vk = MapVirtualKeyW(kTopRowFirstScan + i, MAPVK_VSC_TO_VK);
+        const UINT character = vk == 0 ? 0 : MapVirtualKeyW(vk, MAPVK_VK_TO_CHAR);
+        row[i] = (character & 0x80000000u) != 0 ? 0 : static_cast<char32_t>(character & 0xFFFF);
+    }
+    return row;
+}
+
 bool Win32Window::user_is_in_window() const {
     if (IsIconic(window_) || GetForegroundWindow() != window_) return false;
     POINT p{};
@@ -169,6 +192,7 @@ void Win32Window::move_pointer_to(int x, int y) {
     int wx = 0, wy = 0;
     frames().placement().to_window(x, y, wx, wy);
     POINT p{wx, wy};
+    warped_to_ = MAKELPARAM(wx, wy);
     ClientToScreen(window_, &p);
     SetCursorPos(p.x, p.y);
     // Motion from before the move would only pull the driver's pointer away
@@ -192,6 +216,8 @@ void Win32Window::move_pointer(LPARAM l) {
 // A button held keeps the mouse to this window, so that its release
 // outside the window still counts.
 void Win32Window::mouse_button(int button, bool down, LPARAM l) {
+    user_input();
+    last_move_ = l;
     move_pointer(l);
     input::button(button, down);
     buttons_down_ += down ? 1 : -1;
@@ -211,6 +237,7 @@ bool Win32Window::key_down(WPARAM vk, LPARAM l) {
     press.alt = GetKeyState(VK_MENU) < 0;
     press.caps_lock = (GetKeyState(VK_CAPITAL) & 1) != 0;
     const bool repeat = (l & (1 << 30)) != 0;
+    if (!is_win32_fullscreen_toggle(press)) user_input();
     if (is_win32_fullscreen_toggle(press)) {
         if (!repeat) toggle_fullscreen();
         return false;
@@ -249,6 +276,11 @@ LRESULT Win32Window::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
             SetCursor(nullptr);  // the driver's arrow instead
             return TRUE;
         case WM_MOUSEMOVE:
+            // Windows repeats the message for a pointer that has not moved
+            // (a window shown or moved under it), and sends one for
+            // SetCursorPos: neither is the user's.
+            if (set_up() && l != last_move_ && l != warped_to_) user_input();
+            last_move_ = l;
             if (!pointer_reset_pending()) move_pointer(l);  // else from before the reset
             return 0;
         case WM_LBUTTONDOWN:

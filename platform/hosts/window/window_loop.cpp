@@ -1,8 +1,11 @@
 #include "platform/hosts/window/window_loop.h"
 
+#include <cstdio>
 #include <ctime>
 
+#include "platform/devices/key_press.h"
 #include "platform/present/png_file.h"
+#include "platform/record/session_recorder.h"
 #include "platform/system/system.h"
 
 namespace platform {
@@ -19,11 +22,17 @@ bool WindowLoop::open(std::string& why) {
     open_ = true;
     set_up_ = false;
     frames_.show_all_again();
+    record::note_origin(display_name(), shown_scale(), layout_top_row(top_row_characters()));
+    if (play::session_given())
+        player_ = std::make_unique<play::SessionPlayer>(play::take_session(), os::monotonic_us() / 1000);
     return true;
 }
 
 void WindowLoop::close() {
     if (!open_) return;
+    // The program ended while the session played (a played Alt+F4): the
+    // verdict is said all the same.
+    if (player_ != nullptr) playback_over();
     open_ = false;
     close_window();
     trace_.close();
@@ -57,6 +66,12 @@ void WindowLoop::presented() {
 
 bool WindowLoop::poll(bool waiting) {
     if (!open_) return false;
+    if (playing()) {
+        if (player_->step_here(waiting, false)) return play_step();
+        // The step comes a few places on: no sleep before it.
+        if (player_->playing()) waiting = false;
+    }
+    if (player_ != nullptr && !playing()) playback_over();
     const std::int64_t now = os::monotonic_us();
     if (settings_.busy_poll || !waiting) {
         bool input = false;
@@ -76,6 +91,9 @@ bool WindowLoop::poll(bool waiting) {
 
 void WindowLoop::wait(unsigned milliseconds) {
     if (!open_) return;
+    // A step can come during a delay too; the delay's time runs from then.
+    if (playing() && player_->step_here(false, true)) play_step();
+    if (player_ != nullptr && !playing()) playback_over();
     if (frames_.changed()) present();
     warp_if_pending();
     trace("wait");
@@ -102,6 +120,52 @@ void WindowLoop::pointer_reset(int x, int y) {
 void WindowLoop::warp_if_pending() {
     if (!set_up_) return;
     deferred_reset_.release([this](int x, int y) { move_pointer_to(x, y); });
+}
+
+// Held here, the window shown and its events taken, asleep until the due
+// time or an event; the user's input meanwhile ends the playback instead,
+// and the step is not given.
+bool WindowLoop::play_step() {
+    const std::int64_t due_us = player_->due_ms() * 1000;
+    user_took_over_ = false;
+    bool input = false;
+    // As where the program waits live: what it drew goes out, and a pointer
+    // reset that waited for it is done, before the step's input (else the
+    // reset's warp would pull the played pointer back to where it put it).
+    if (frames_.changed()) present();
+    warp_if_pending();
+    for (std::int64_t now = os::monotonic_us(); now < due_us; now = os::monotonic_us()) {
+        if (frames_.changed()) present();
+        warp_if_pending();
+        int sleep_ms = static_cast<int>((due_us - now + 999) / 1000);
+        if (wait_cap_ms_ > 0 && sleep_ms > wait_cap_ms_) sleep_ms = wait_cap_ms_;
+        if (!settings_.busy_poll) block(sleep_ms);
+        input |= pump(os::monotonic_us());
+        if (frames_.must_show_all()) present();
+        if (user_took_over_) return input;
+    }
+    player_->apply_step(os::monotonic_us() / 1000);
+    return true;
+}
+
+void WindowLoop::user_input() {
+    if (!playing()) return;
+    player_->hand_over();
+    user_took_over_ = true;
+    playback_over();
+}
+
+void WindowLoop::playback_over() {
+    const std::string verdict = player_->verdict();
+    // Kept until the window closes: this may be said from inside a step.
+    finished_player_ = std::move(player_);
+    for (std::size_t start = 0; start < verdict.size();) {
+        const std::size_t end = verdict.find('\n', start);
+        const std::string line = verdict.substr(start, end - start);
+        std::fprintf(stderr, "vovorev: %s\n", line.c_str());
+        start = end == std::string::npos ? verdict.size() : end + 1;
+    }
+    trace("played");
 }
 
 std::string WindowLoop::screenshot_folder() { return os::current_folder(); }

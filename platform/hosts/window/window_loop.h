@@ -15,14 +15,26 @@
 // the backend's block() until an event comes, with no timer (or at most
 // the backend's wait cap). VOVOREV_BUSY_POLL=1 never sleeps and pumps on
 // every poll: the reference for latency figures.
+//
+// A session to play (--play, platform/play/): at each place of input the
+// player says whether its next step comes there; the loop then holds the
+// program at that place, presenting and taking events, asleep in block()
+// until the step's due time, and applies it. Until the session's next step
+// the program never sleeps waiting for input (its places must come). The
+// user's own input (a backend calls user_input()) stops the playback at
+// once and goes to the program live; so does the session's end. Either
+// way the verdict goes to standard error.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/hosts/window/deferred_reset.h"
 #include "platform/hosts/window/window_settings.h"
 #include "platform/hosts/window/window_trace.h"
+#include "platform/play/session_player.h"
 #include "platform/present/frame_presenter.h"
 #include "platform/seam/host.h"
 
@@ -65,6 +77,13 @@ protected:
     virtual void first_frame_shown() {}
     // Where Print Screen saves its picture: the current folder.
     virtual std::string screenshot_folder();
+    // What a recording's header says of where it was made: the display
+    // ("x11", "wayland", "win32"), the window's scale once open, and the
+    // characters the layout puts on the ten keys of the top letter row
+    // (the US keyboard's Q to P), unshifted, 0 for none.
+    virtual const char* display_name() const = 0;
+    virtual int shown_scale() { return frames().placement().scale(); }
+    virtual std::array<char32_t, 10> top_row_characters() const = 0;
 
     // ---- what the loop gives a backend ----
     const WindowSettings& settings() const { return settings_; }
@@ -90,11 +109,19 @@ protected:
     // there followed or replaced (png_file.h). The path goes to standard
     // error.
     void save_screenshot();
+    // A key, a button or a move of the pointer by the user (not the echo
+    // of move_pointer_to): a session being played stops, and the input
+    // goes to the program live.
+    void user_input();
+    bool playing() const { return player_ != nullptr && player_->playing(); }
 
 private:
     bool pump(std::int64_t now);
     void present_if_due(std::int64_t now);
     void warp_if_pending();
+    // The session's next step comes at this place: held until it is due.
+    bool play_step();
+    void playback_over();
 
     bool open_ = false;
     WindowSettings settings_;
@@ -104,6 +131,9 @@ private:
     DeferredPointerReset deferred_reset_;
     std::int64_t last_present_us_ = 0, last_pump_us_ = 0;
     int wait_cap_ms_ = 0;
+    std::unique_ptr<play::SessionPlayer> player_;  // --play, until its verdict is said
+    std::unique_ptr<play::SessionPlayer> finished_player_;
+    bool user_took_over_ = false;  // during the step's hold
 };
 
 }  // namespace platform
