@@ -218,8 +218,8 @@ TEST_F(SessionPlaying, ARecordingMadeWhilePlayingStartsWithTheSessionAsPlayedAnd
 // a script is; each refusal on one line, status 2, no window opened, and
 // the session left as it was.
 TEST_F(SessionPlaying, ASessionThatCannotBePlayedIsRefusedBeforeTheProgramStarts) {
-    std::ofstream(dir_ / "bad.vsc") << "key esc\nwait 5; jump\n";
-    std::ofstream(dir_ / "good.vsc") << "key alt+f4\n";
+    std::ofstream(dir_ / "bad.vsc", std::ios::binary) << "key esc\nwait 5; jump\n";
+    std::ofstream(dir_ / "good.vsc", std::ios::binary) << "key alt+f4\n";
     const struct {
         std::vector<std::string> args;
         const char* err;

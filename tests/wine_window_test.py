@@ -12,7 +12,10 @@ menu open by Alt+F1, a press released outside the window (the capture
 brings the release),
 F11's full screen and back, and letterboxed when the window manager
 maximises the window. Alt+F4, the window manager's close request and Ctrl+C (SIGINT,
-which wine makes the console's Ctrl+C) each end the program with status 0. Print Screen writes the PNG a script's snap writes. Each
+which wine makes the console's Ctrl+C) each end the program with status 0. Print Screen writes the PNG a script's snap writes.
+A recorded session played with --play ends on its last screen, every
+screen met, and a click then acts live; the user's key while it plays
+hands over; played under --record, the recording replays whole. Each
 state's picture is kept in PICTURE_FOLDER (PPM) to be looked at.
 
 The wine prefix comes from tools/windows_test.sh. Each session has a
@@ -153,9 +156,11 @@ class Session:
     def tool(self, *argv):
         return subprocess.run(argv, env=self.env, check=True, capture_output=True, text=True, timeout=GUARD).stdout
 
-    def start(self, *args):
+    def start(self, *args, errors=None):
+        """errors: a file in the session's folder for standard error."""
+        stderr = open(os.path.join(self.folder, errors), "wb") if errors else subprocess.PIPE
         self.program = subprocess.Popen([WINE, self.exe] + list(args), env=self.env, cwd=self.folder,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=stderr)
         search = ["xdotool", "search", "--onlyvisible", "--name", TITLE]
         # The first window of a new prefix waits for wine to set its
         # display up: a longer guard.
@@ -169,7 +174,8 @@ class Session:
         except subprocess.TimeoutExpired:
             self.program.kill()
             status = None
-        self.program.stderr.close()
+        if self.program.stderr:
+            self.program.stderr.close()
         self.program = None
         return status
 
@@ -326,12 +332,80 @@ def ctrl_c(s, t):
         raise AssertionError("the program did not end by its own way (trace: %r)" % trace[-80:])
 
 
+def session(wait):
+    """The session recorded in the Linux window (tests/sessions), without its
+    Alt+F4, at `wait` ms a step: it leaves the program maximised."""
+    text = open(os.path.join(ROOT, "tests", "sessions", "x-window-session.vsc")).read()
+    text = text[:text.rstrip("\n").rfind("\n") + 1]
+    return re.sub(r"wait [0-9]+;", "wait %d;" % wait, text)
+
+
+def step_lines(text):
+    return [line for line in text.splitlines() if line and not line.startswith("#")]
+
+
+def start_playing(s, text, *args):
+    open(os.path.join(s.folder, "played.vsc"), "w").write(text)
+    # The pointer off the window: the playback's only pointer is the session's.
+    s.tool("xdotool", "mousemove", "1500", "1100")
+    s.start("--scale", "1", "--play", "played.vsc", *args, errors="errors.txt")
+    s.focus()
+
+
+def said(s):
+    return open(os.path.join(s.folder, "errors.txt"), encoding="utf-8", errors="replace").read().replace("\r\n", "\n")
+
+
+def played(s, t):
+    """--play under --record: the last screen, the verdict, a live click;
+    the recording starts with the session as played and replays whole."""
+    text = session(40)
+    start_playing(s, text, "--record", "recorded.vsc")
+    s.wait_for(lambda: "verified" in said(s), "the verdict")
+    if said(s) != "vovorev: the playback verified: 7 of 7 screens\n":
+        raise AssertionError("the verdict: %r" % said(s))
+    s.expect("played", t["kMaximisedPixels"])
+    s.click(t["kMaximisedRestore"])
+    s.expect("live-after-playing", t["kNormalPixels"])
+    s.key("alt+F4")
+    status = s.end()
+    if status != 0:
+        raise AssertionError("Alt+F4 after the playback ended the program with %s, not 0" % status)
+    recorded = open(os.path.join(s.folder, "recorded.vsc")).read()
+    if "\n# recorded on: win32; scale 1; keyboard qwertyuiop\n" not in recorded:
+        raise AssertionError("the recording's header: %r" % recorded[:400])
+    if step_lines(recorded)[:len(step_lines(text))] != step_lines(text):
+        raise AssertionError("the played steps not as played:\n" + recorded)
+    replay = subprocess.run([WINE, s.exe, "--script", "recorded.vsc"], cwd=s.folder, env=s.env, timeout=GUARD,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if replay.returncode != 0 or replay.stderr != "":
+        raise AssertionError("the recording's replay: status %s, %r\n%s" % (replay.returncode, replay.stderr, recorded))
+
+
+def handed_over(s, t):
+    """The user's key while the session plays (its second step is due in ten
+    minutes) stops it there, and the program takes the key live."""
+    text = session(40).replace("wait 40; screen a38b5be66d924222", "wait 600000; screen a38b5be66d924222")
+    start_playing(s, text)
+    s.expect("played-first-step", t["kNormalMenuOpen"])
+    s.key("Escape")
+    s.wait_for(lambda: "\n" in said(s), "the verdict")
+    expected = "vovorev: the playback verified: 1 of 7 screens; the user took over after line 3 of the session\n"
+    if said(s) != expected:
+        raise AssertionError("the verdict: %r" % said(s))
+    s.expect("handed-over", t["kNormalPixels"])
+    s.key("alt+F4")
+    status = s.end()
+    if status != 0:
+        raise AssertionError("Alt+F4 after the hand-over ended the program with %s, not 0" % status)
+
+
 def main():
     exe, pictures = os.path.abspath(sys.argv[1]), sys.argv[2]
     os.makedirs(pictures, exist_ok=True)
     t = tables()
     failed = 0
-    for case in (states, closed_by_the_window_manager, ctrl_c):
+    for case in (states, closed_by_the_window_manager, ctrl_c, played, handed_over):
         s = Session(exe, pictures)
         try:
             case(s, t)

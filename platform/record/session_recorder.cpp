@@ -51,7 +51,10 @@ public:
     void origin(const std::string& host, int scale, const std::string& layout) {
         if (origin_written_) return;
         origin_written_ = true;
-        write("# recorded on: " + host + "; scale " + std::to_string(scale) + "; keyboard " + layout + "\n");
+        std::string where = "# recorded on: " + host;
+        if (scale > 0) where += "; scale " + std::to_string(scale);
+        if (!layout.empty()) where += "; keyboard " + layout;
+        write(where + "\n");
     }
 
     // A played step that gives the program no input writes no line: its

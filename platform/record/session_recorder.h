@@ -30,8 +30,10 @@ void start_memory();
 const std::string& memory_text();
 // Where the session is recorded, for the header (what made the session):
 // the host ("x11", "wayland", "win32", "web"), the window's scale and the
-// keyboard layout (layout_top_row in devices/key_press.h). Written once,
-// before the first step; later calls change nothing.
+// keyboard layout (layout_top_row in devices/key_press.h); a scale of 0
+// or an empty layout is left out (the page knows neither: its canvas is
+// sized by the page, and a browser tells no layout). Written once, before
+// the first step; later calls change nothing.
 void note_origin(const std::string& host, int scale, const std::string& layout);
 // The step the program takes next is a played one (--play): it is written
 // with the `wait` it was played at, not the time measured live, so that

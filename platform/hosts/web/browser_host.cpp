@@ -315,6 +315,10 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* vovorev_picture() { return platform::br
 // "Record": the session as a script, from now on (the page starts the
 // program again first, so that it replays from the start); "Save session":
 // what is recorded so far, kept after recording stops.
-EMSCRIPTEN_KEEPALIVE void vovorev_record(int on) { on ? platform::record::start_memory() : platform::record::stop(); }
+EMSCRIPTEN_KEEPALIVE void vovorev_record(int on) {
+    if (!on) return platform::record::stop();
+    platform::record::start_memory();
+    platform::record::note_origin("web", 0, "");
+}
 EMSCRIPTEN_KEEPALIVE const char* vovorev_session() { return platform::record::memory_text().c_str(); }
 }
