@@ -6,11 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/window_pixel_tables.h"
@@ -223,6 +229,49 @@ TEST_F(WaylandWindow, ALostCompositorEndsWithStatus1AndSaysSo) {
     weston.end();
     EXPECT_EQ(program->wait_exit(kGuard), 1);
     EXPECT_EQ(program->errors(), "vovorev: the connection to the display was lost\n");
+}
+
+// A recorded session played in the Wayland window: the steps reach the
+// program as they do on X11 (no pointer is moved there), every screen is
+// met, the verdict says so, and the window then takes the user's input.
+using WaylandPlay = WestonOutput<::testing::Test>;
+
+TEST_F(WaylandPlay, APlayedSessionEndsOnItsLastScreenThenTheUserCarriesOn) {
+    start_weston(kOutputWidth, kOutputHeight);
+    if (!ready()) return;
+    std::ifstream in(VOVOREV_SOURCE_DIR "/tests/sessions/x-window-session.vsc", std::ios::binary);
+    std::ostringstream read;
+    read << in.rdbuf();
+    std::string text = read.str();
+    text = text.substr(0, text.rfind('\n', text.size() - 2) + 1);  // without its Alt+F4
+    // The normal screen for a second and a half, where the start waits for
+    // it; then a step each 40 ms.
+    text = std::regex_replace(text, std::regex("wait [0-9]+;"), "wait 40;");
+    text = std::regex_replace(text, std::regex("\nwait 40; screen 6e4fb74c1de8c5a4; after 65"),
+                              "\nwait 1500; screen 6e4fb74c1de8c5a4; after 65");
+    const std::string session = ::testing::TempDir() + "vovorev-wayland-play-" + std::to_string(getpid()) + ".vsc";
+    std::ofstream(session, std::ios::binary) << text;
+    // The pointer in the output's corner, off the window.
+    x.must({"xdotool", "mousemove", "2", "2"});
+    std::string why;
+    WaylandProgram program(x, weston);
+    ASSERT_TRUE(program.start({{"VOVOREV_PLAY", session}}, kNormalPixels, std::size(kNormalPixels), why)) << why;
+    const ScreenInWindow at = program.screen();
+    const auto give_up = Clock::now() + kGuard;
+    while (program.errors().find('\n') == std::string::npos && Clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(program.errors(), "vovorev: the playback verified: 7 of 7 screens\n");
+    auto problems = program.await(
+        [&](const Picture& p) { return table_problems(p, kMaximisedPixels, std::size(kMaximisedPixels), at); });
+    EXPECT_TRUE(problems.empty()) << "the session's last screen:\n" << joined(problems);
+    program.move_to(at.window_x(kMaximisedRestore.x), at.window_y(kMaximisedRestore.y));
+    x.must({"xdotool", "click", "1"});
+    problems =
+        program.await([&](const Picture& p) { return table_problems(p, kNormalPixels, std::size(kNormalPixels), at); });
+    EXPECT_TRUE(problems.empty()) << "restored by the live click:\n" << joined(problems);
+    x.must({"xdotool", "key", "alt+F4"});
+    EXPECT_EQ(program.wait_exit(kGuard), 0);
+    std::remove(session.c_str());
 }
 
 }  // namespace
