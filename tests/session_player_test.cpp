@@ -198,7 +198,7 @@ TEST_F(SessionPlaying, ARecordingMadeWhilePlayingStartsWithTheSessionAsPlayedAnd
     PlayingHost host(session);
     host.live = {[] { input::key(Key::f4, kAlt); }};
     ASSERT_EQ(play(host, true), 0);
-    const std::string recording = record::memory_text();
+    const std::string& recording = record::memory_text();
     std::vector<std::string> played = step_lines(session), recorded = step_lines(recording);
     ASSERT_EQ(recorded.size(), played.size() + 1) << recording;
     for (std::size_t i = 0; i < played.size(); ++i) EXPECT_EQ(recorded[i], played[i]) << "line " << i + 1;
