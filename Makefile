@@ -87,11 +87,16 @@ bench: setup-test
 	./$(BENCH_BUILD)/vovorev_bench
 
 # The pictures in docs/, made by running the program under its scripts, and
-# the README's animation, docs/session.gif, the video of session.vsc.
+# the README's animation, docs/session.gif, the video of session.vsc. They
+# are made in $(SCREENSHOT_STAGE) and only those that changed go to docs/
+# (a picture whose pixels are the same is left as it is: its bytes too).
 SCREENSHOT_SCRIPTS := $(filter-out tools/screenshots/session.vsc,$(wildcard tools/screenshots/*.vsc))
+SCREENSHOT_STAGE := $(BUILD)/screenshots
 screenshots: build
-	for s in $(SCREENSHOT_SCRIPTS); do VOVOREV_SCRIPT=$$s ./$(BUILD)/vovorev || exit 1; done
-	./$(BUILD)/vovorev --script tools/screenshots/session.vsc --video docs/session.gif
+	rm -rf $(SCREENSHOT_STAGE) && mkdir -p $(SCREENSHOT_STAGE)/docs
+	for s in $(SCREENSHOT_SCRIPTS); do (cd $(SCREENSHOT_STAGE) && VOVOREV_SCRIPT=$(CURDIR)/$$s $(CURDIR)/$(BUILD)/vovorev) || exit 1; done
+	cd $(SCREENSHOT_STAGE) && $(CURDIR)/$(BUILD)/vovorev --script $(CURDIR)/tools/screenshots/session.vsc --video docs/session.gif
+	tools/screenshots/keep_pixels.py $(SCREENSHOT_STAGE)/docs docs
 
 # The Debian source package (debian/) and the .deb built from it as Debian
 # builds them: dpkg-buildpackage in a copy of the tree, debhelper's CMake
