@@ -29,6 +29,8 @@ fi
 if [ "${1:-}" = "--windows" ]; then
   packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libstb-dev wine64 wine nsis zip)
 fi
+# Debian's Node.js and npm: the page's test tools (tests/web/package-lock.json)
+# are versions that support its Node 18.
 if [ "${1:-}" = "--web" ]; then
   packages+=(emscripten chromium firefox-esr webkit2gtk-driver nodejs npm)
 fi
