@@ -2,8 +2,8 @@
 // program's own list of options (platform/start/command_line.h), so that
 // the completions offer exactly what the parser takes:
 //   make_completions bash|zsh|fish > FILE
-// Options whose value is a FILE complete file names; any other value
-// (N) is left to the user.
+// An option's value completes as its name in the help says (kValues): a
+// FILE file names, a DIR folders; any other (N) is left to the user.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,14 +15,32 @@ namespace {
 
 using platform::OptionSummary;
 
-bool takes_file(const OptionSummary& o) { return o.takes_value && std::strcmp(o.value_name, "FILE") == 0; }
+// How each shell completes a kind of value.
+struct ValueCompletion {
+    const char* value_name;
+    const char* bash;  // the command in the case of the option before the cursor
+    const char* zsh;   // _arguments' action
+    const char* fish;  // complete's flags
+};
+constexpr ValueCompletion kValues[] = {
+    {"FILE", "_filedir", "_files", "-r -F"},
+    {"DIR", "_filedir -d", "_files -/", "-x -a '(__fish_complete_directories)'"},
+};
+// A value of no kind above: nothing is offered.
+constexpr ValueCompletion kAnyValue = {"", "", "", "-x"};
 
-// The options that take a value of the given kind, as bash's case pattern
-// (--script|--record).
-std::string value_options(const std::vector<OptionSummary>& options, bool files) {
+const ValueCompletion& value_completion(const OptionSummary& o) {
+    for (const ValueCompletion& v : kValues)
+        if (std::strcmp(o.value_name, v.value_name) == 0) return v;
+    return kAnyValue;
+}
+
+// The options that take a value completed by `command` (bash), as a case
+// pattern (--script|--record).
+std::string options_completed_by(const std::vector<OptionSummary>& options, const std::string& command) {
     std::string out;
     for (const OptionSummary& o : options) {
-        if (!o.takes_value || takes_file(o) != files) continue;
+        if (!o.takes_value || value_completion(o).bash != command) continue;
         out += (out.empty() ? "--" : "|--") + std::string(o.name);
     }
     return out;
@@ -38,9 +56,16 @@ std::string bash(const std::vector<OptionSummary>& options) {
         "    local cur prev words cword split\n"
         "    _init_completion -s || return\n"
         "    case $prev in\n";
-    const std::string files = value_options(options, true), others = value_options(options, false);
-    if (!files.empty()) text += "        " + files + ")\n            _filedir\n            return\n            ;;\n";
-    if (!others.empty()) text += "        " + others + ")\n            return\n            ;;\n";
+    std::vector<const char*> commands;
+    for (const ValueCompletion& v : kValues) commands.push_back(v.bash);
+    commands.push_back(kAnyValue.bash);
+    for (const char* command : commands) {
+        const std::string pattern = options_completed_by(options, command);
+        if (pattern.empty()) continue;
+        text += "        " + pattern + ")\n";
+        if (*command != '\0') text += std::string("            ") + command + "\n";
+        text += "            return\n            ;;\n";
+    }
     text +=
         "    esac\n"
         "    $split && return\n"
@@ -75,7 +100,7 @@ std::string zsh(const std::vector<OptionSummary>& options) {
         const bool action = !o.takes_value && (std::strcmp(o.name, "help") == 0 || std::strcmp(o.name, "version") == 0);
         text += "  '" + std::string(action ? "(- *)" : "") + "--" + o.name + (o.takes_value ? "=" : "") + "[" +
                 escaped(o.help, "]\\") + "]";
-        if (o.takes_value) text += std::string(":") + o.value_name + ":" + (takes_file(o) ? "_files" : "");
+        if (o.takes_value) text += std::string(":") + o.value_name + ":" + value_completion(o).zsh;
         text += "' \\\n";
     }
     text += "  && return 0\n";
@@ -86,10 +111,7 @@ std::string fish(const std::vector<OptionSummary>& options) {
     std::string text = "# fish completion for vovorev, made by make_completions from the program's options\n";
     for (const OptionSummary& o : options) {
         text += "complete -c vovorev -l " + std::string(o.name);
-        if (takes_file(o))
-            text += " -r -F";
-        else if (o.takes_value)
-            text += " -x";
+        if (o.takes_value) text += std::string(" ") + value_completion(o).fish;
         text += " -d '" + escaped(o.help, "\\") + "'\n";
     }
     // No arguments: the program takes none, so no file names after it.
