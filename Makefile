@@ -21,7 +21,7 @@ help:
 	@echo 'make build       the plain build with its tests (build/), no run'
 	@echo 'make build-asan  the sanitized build with its tests (build-asan/)'
 	@echo 'make package     the Debian source and binary packages (build-package/package/vovorev_VERSION_ARCH.deb)'
-	@echo 'make package-test  the package built and checked (lintian, built twice the same, its tests, the program in Xvfb)'
+	@echo 'make package-test  the package built and checked (lintian, reprotest, its tests, the program in Xvfb)'
 	@echo 'make web         the browser version (build-web/site)'
 	@echo 'make serve       the browser version served on http://127.0.0.1:$(WEB_PORT)/'
 	@echo 'make web-test    the page in headless browsers (tools/web_test.sh)'
@@ -137,7 +137,7 @@ lint: build
 lint-check:
 	tools/lint.sh $(BUILD)
 
-# lintian, a second build the same bytes, the file list, the unpacked
+# lintian, reprotest (the same bytes again), the file list, the unpacked
 # package's tests, headless and in Xvfb.
 package-test: package
 	packaging/check_package.sh $(PACKAGE_BUILD)

@@ -9,8 +9,9 @@
 #     file the install is meant to have and nothing outside its folders;
 #   - lintian --pedantic on the source package and the binary ones: no tag
 #     at all but those debian/*lintian-overrides name with their reasons;
-#   - reproducible: the packages built again from another folder, later,
-#     with another umask and time zone, are the same bytes;
+#   - reproducible: reprotest's two builds of the source package (another
+#     folder, time, locale, time zone, umask...) and make package's are the
+#     same bytes;
 #   - the installed icons: every pixel one of the program's 16 colours
 #     (platform/screen/framebuffer.cpp), none blended;
 #   - the installed documents: every picture and link of each one opens an
@@ -55,7 +56,7 @@ trap cleanup EXIT
 [ -n "$version" ] || { echo "check_package: no version in debian/changelog" >&2; exit 1; }
 [ "$version" = "$project_version" ] || fail "debian/changelog's last entry is $version, the project's version $project_version"
 [ -f "$deb" ] || { echo "check_package: $deb is missing: run make package" >&2; exit 1; }
-for tool in dpkg-deb lintian desktop-file-validate appstreamcli man lexgrog Xvfb xdotool xwd convert bash zsh fish; do
+for tool in dpkg-deb lintian reprotest desktop-file-validate appstreamcli man lexgrog Xvfb xdotool xwd convert bash zsh fish; do
   command -v "$tool" >/dev/null || { echo "check_package: $tool is missing: run tools/setup.sh" >&2; exit 1; }
 done
 rm -rf "$work"
@@ -111,14 +112,20 @@ echo "check_package: lintian --pedantic"
 lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$changes" >"$work/lintian.txt" 2>&1 \
   || { fail "lintian --pedantic reports:"; grep -v 'running with root privileges' "$work/lintian.txt" >&2; }
 
-# ---- reproducible: built again elsewhere, later, otherwise set up
-echo "check_package: the packages built again in another folder"
-(umask 0002 && TZ=Pacific/Kiritimati DEB_BUILD_OPTIONS=nocheck "$here/build_package.sh" "$work/again/elsewhere" \
-  -j"$(nproc)") >"$work/again.log" 2>&1 || { fail "the second build failed:"; tail -n 30 "$work/again.log" >&2; }
+# ---- reproducible: reprotest builds the source package twice more, the
+# second time in another folder, later, with another locale, time zone,
+# umask, home, PATH, kernel name, number of CPUs and address layout (not the
+# clock through faketime, the user, the file order through disorderfs or
+# the host name, which need tools and rights a test machine lacks); the
+# two, and the package make package built, are the same bytes.
+echo "check_package: reprotest"
+DEB_BUILD_OPTIONS=nocheck reprotest --vary=-time,-user_group,-fileordering,-domain_host --min-cpus="$(nproc)" \
+  --store-dir "$work/reprotest" "$build/package/vovorev_$version.dsc" -- null >"$work/reprotest.log" 2>&1 \
+  || { fail "reprotest: the builds differ or failed:"; tail -n 30 "$work/reprotest.log" >&2; }
 for package in vovorev vovorev-dbgsym; do
   name="${package}_${version}_${arch}.deb"
-  cmp -s "$build/package/$name" "$work/again/elsewhere/package/$name" \
-    || fail "$name built again is not the same bytes (diffoscope $build/package/$name $work/again/elsewhere/package/$name)"
+  cmp -s "$build/package/$name" "$work/reprotest/control/source-root/$name" \
+    || fail "$name built by reprotest is not the same bytes as make package's (diffoscope $build/package/$name $work/reprotest/control/$name)"
 done
 
 # ---- the unpacked package

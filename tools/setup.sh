@@ -20,7 +20,7 @@ if [ "${1:-}" = "--test" ]; then
     googletest libgtest-dev libbenchmark-dev time clang-format clang-tidy
     xvfb xdotool x11-apps x11-utils imagemagick python3 python3-xlib python3-pil libxtst-dev
     dpkg-dev file lintian desktop-file-utils man-db appstream
-    debhelper autopkgtest bash-completion zsh fish
+    debhelper autopkgtest reprotest bash-completion zsh fish
     weston openbox wmctrl x11-xkb-utils libegl-mesa0 libgl1-mesa-dri
   )
 fi
