@@ -216,7 +216,10 @@ TEST_F(WindowLoopTest, TheUsersInputDuringTheHoldHandsOverAndTheStepIsNotGiven) 
     platform::play::set_session("wait 100000; after 1; move 10 20\nwait 5; after 1; key esc\n");
     open();
     window.user_moves = true;
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(window.poll(true)) << "the user's move was not handed over";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "vovorev: the playback verified: 0 of 0 screens; the user took over before the session's first step\n");
     EXPECT_EQ(platform::mouse().x(), 300);
     EXPECT_EQ(platform::mouse().y(), 300);
     EXPECT_FALSE(window.poll(true));

@@ -138,7 +138,8 @@ std::string SessionPlayer::verdict() const {
     else
         out = "the playback verified: " + counted;
     if (state_ == State::handed_over)
-        out += "; the user took over after line " + std::to_string(last_line_) + " of the session";
+        out += last_line_ == 0 ? "; the user took over before the session's first step"
+                               : "; the user took over after line " + std::to_string(last_line_) + " of the session";
     if (!origin_.version.empty())
         out += "\nrecorded by vovorev " + origin_.version + (origin_.where.empty() ? "" : " on " + origin_.where) +
                "; this is vovorev " VOVOREV_VERSION;
