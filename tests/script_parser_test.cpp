@@ -102,7 +102,7 @@ TEST(ScriptParser, GoodScripts) {
         {"wait 0; after 2; key esc", "L1[wait 0|after 2|key 1/27]@2+0"},
         {"move 1 1; after 7\nwait 2147483647", "L1[move 1 1|after 7]@7L2[wait 7fffffff]+2147483647"},
         {"quit", "L1[quit]"},
-        {"after 999999999999999999; up", "L1[after de0b6b3a763ffff|up]@999999999999999999"},
+        {"after 2147483647; up", "L1[after 7fffffff|up]@2147483647"},
         {"after 1; up; quit", "L1[after 1|up|quit]@1"},
     };
     for (const Case& c : cases) {
@@ -173,8 +173,10 @@ TEST(ScriptParser, BadScriptsNameTheLineAndTheFault) {
         {"screen", "1: expected 'screen HASH'"},
         {"wait -1", "1: MS -1 is out of range (0 to 2147483647)"},
         {"wait 1s", "1: MS '1s' is not a number"},
-        {"after 0", "1: N 0 is out of range (1 to 999999999999999999)"},
-        {"after 1000000000000000000", "1: N 1000000000000000000 is out of range (1 to 999999999999999999)"},
+        {"after 0", "1: N 0 is out of range (1 to 2147483647)"},
+        {"after 2147483648", "1: N 2147483648 is out of range (1 to 2147483647)"},
+        {"after 999999999999999999", "1: N 999999999999999999 is out of range (1 to 2147483647)"},
+        {"wait 2147483648", "1: MS 2147483648 is out of range (0 to 2147483647)"},
         {"after 1; up; after 2", "1: a line has at most one 'after'"},
         {"wait 1; wait 2", "1: a line has at most one 'wait'"},
         {"quit 0", "1: expected 'quit'"},

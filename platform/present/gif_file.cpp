@@ -3,7 +3,6 @@
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "platform/screen/framebuffer.h"
@@ -48,21 +47,22 @@ PixelBox differing_box(const std::uint8_t* a, const std::uint8_t* b) {
 
 }  // namespace
 
-GifVideo::~GifVideo() {
-    std::string unused;
-    close(unused);
-}
+// What a video run left unfinished (a run that ends before close) is not
+// put in place.
+GifVideo::~GifVideo() { abandon(); }
 
 bool GifVideo::open(const std::string& path, std::string& why) {
-    // Opened here, with the usual permissions (giflib's own open makes the
+    abandon();
+    // Made here, with the usual permissions (giflib's own open makes the
     // file readable by its owner only).
-    out_ = std::fopen(path.c_str(), "wb");
-    if (out_ == nullptr) return why = std::strerror(errno), false;
+    if (!out_.begin(path, why)) return false;
+    buffer_.clear();
+    write_error_.clear();
+    size_ = 0;
     int error = 0;
     file_ = EGifOpen(this, write_bytes, &error);
     if (file_ == nullptr) {
-        std::fclose(out_);
-        out_ = nullptr;
+        out_.abandon();
         return why = gif_error(error), false;
     }
     GifColorType colours[kColours];
@@ -74,10 +74,7 @@ bool GifVideo::open(const std::string& path, std::string& why) {
     GifFreeMapObject(map);
     if (!ok) {
         why = failure(file_->Error);
-        EGifCloseFile(file_, &error);
-        file_ = nullptr;
-        std::fclose(out_);
-        out_ = nullptr;
+        abandon();
         return false;
     }
     shown_.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
@@ -124,16 +121,29 @@ bool GifVideo::add(const std::uint8_t* indices, long long centiseconds, std::str
     return true;
 }
 
+// giflib hands over a few bytes at a time: they go to the file a large
+// piece at a time, each write checked.
 int GifVideo::write_bytes(GifFileType* f, const GifByteType* bytes, int length) {
+    constexpr std::size_t kPiece = std::size_t(1) << 16;
     auto* self = static_cast<GifVideo*>(f->UserData);
-    const std::size_t written = std::fwrite(bytes, 1, static_cast<std::size_t>(length), self->out_);
-    if (written != static_cast<std::size_t>(length) && self->write_error_ == 0) self->write_error_ = errno;
-    return static_cast<int>(written);
+    if (!self->write_error_.empty()) return 0;
+    self->buffer_.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+    self->size_ += static_cast<std::size_t>(length);
+    std::string why;
+    if (self->buffer_.size() >= kPiece && !self->flush(why)) return 0;
+    return length;
+}
+
+bool GifVideo::flush(std::string& why) {
+    if (!write_error_.empty()) return why = write_error_, false;
+    if (!out_.write(buffer_, why)) return write_error_ = why, false;
+    buffer_.clear();
+    return true;
 }
 
 // What went wrong: the system's reason when a write failed, else giflib's.
 std::string GifVideo::failure(int gif_code) const {
-    return write_error_ != 0 ? std::strerror(write_error_) : gif_error(gif_code);
+    return !write_error_.empty() ? write_error_ : gif_error(gif_code);
 }
 
 bool GifVideo::close(std::string& why) {
@@ -141,13 +151,19 @@ bool GifVideo::close(std::string& why) {
     int error = 0;
     const bool ended = EGifCloseFile(file_, &error) == GIF_OK;
     file_ = nullptr;
-    const bool flushed = std::fflush(out_) == 0;
-    if (!flushed && write_error_ == 0) write_error_ = errno;
-    const bool closed = std::fclose(out_) == 0;
-    if (!closed && write_error_ == 0) write_error_ = errno;
-    out_ = nullptr;
-    if (ended && flushed && closed && write_error_ == 0) return true;
-    return why = failure(error), false;
+    if (!ended) return why = failure(error), out_.abandon(), false;
+    if (!flush(why) || !out_.put_in_place(why) || !out_.close(why)) return out_.abandon(), false;
+    return true;
+}
+
+void GifVideo::abandon() {
+    if (file_ != nullptr) {
+        int error = 0;
+        EGifCloseFile(file_, &error);
+        file_ = nullptr;
+    }
+    out_.abandon();
+    buffer_.clear();
 }
 
 }  // namespace platform

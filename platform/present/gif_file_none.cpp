@@ -19,4 +19,6 @@ bool GifVideo::add(const std::uint8_t*, long long, std::string& why) {
 
 bool GifVideo::close(std::string&) { return true; }
 
+void GifVideo::abandon() {}
+
 }  // namespace platform

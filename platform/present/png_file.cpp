@@ -11,7 +11,7 @@
 #include "platform/present/png_encode.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/seam/shown_text.h"
-#include "platform/system/system.h"
+#include "platform/system/output_file.h"
 
 namespace platform {
 
@@ -92,6 +92,12 @@ bool write_temporary(const std::string& folder, std::string& temporary, std::str
 }  // namespace
 
 bool write_screen_png(const std::string& path, std::string& why) {
+    // Looked at when the snap is made: the recording, say, may have been
+    // made since the run began.
+    if (os::RunFile other; os::run_file_at(path, other)) {
+        why = "it is " + other.role + " " + shown_text(other.path, kShownPathBytes, true);
+        return false;
+    }
     if (os::file_kind(path) == os::FileKind::other) {
         why = "it exists and is not a regular file";
         return false;

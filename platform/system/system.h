@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,6 +17,11 @@ namespace platform::os {
 // is refused without waiting on it, and so is a file that grows past
 // `most` while it is read. Binary: no line ends are changed.
 bool read_regular_file(const std::string& path, std::size_t most, std::string& out);
+
+// `path` opened to be read in binary, as the C library's fopen does (a FIFO
+// too, which is then waited on), the name given to the system whole (on
+// Windows as UTF-16). nullptr with errno set when it cannot be.
+std::FILE* open_for_reading(const std::string& path);
 
 // Whether something exists at `path` (any kind of file).
 bool path_exists(const std::string& path);
@@ -77,8 +83,41 @@ bool rename_to_free_name(const std::string& from, const std::string& to, bool& e
 // Removes the file at `path` (for a file the caller made).
 void remove_file(const std::string& path);
 
+// What tells one file from every other, whatever the names it is reached
+// by: its device and its number there (inode; on Windows the volume and
+// the file index).
+struct FileIdentity {
+    std::uint64_t device = 0, file = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the file `path` leads to (links followed); false when
+// nothing is there or the system cannot tell.
+bool file_identity(const std::string& path, FileIdentity& out);
+
+// A file written with the system's own calls, nothing buffered between:
+// what write_whole has written is in the file when it returns.
+using FileHandle = std::intptr_t;
+constexpr FileHandle kNoFile = -1;
+// As create_new_file, the file opened for these calls (kNoFile when not).
+FileHandle create_new_handle(const std::string& path, bool& exists, std::string& why);
+// All of `size` bytes, in one call where the system takes them so (a
+// write cut short goes on from where it stopped); the quit signals wait
+// until it is done, so that a quit never lands between two pieces.
+bool write_whole(FileHandle file, const void* data, std::size_t size, std::string& why);
+// Cuts the file back to its first `size` bytes (what a failed write left
+// of a piece goes).
+bool truncate_handle(FileHandle file, std::uint64_t size);
+// Closes the file; false, saying why, when what was written was lost.
+bool close_handle(FileHandle file, std::string& why);
+
+// A temporary file the run made: a quit signal removes it before the run
+// ends (room for a few); forget_on_quit once it has its name.
+void remove_on_quit(const std::string& path);
+void forget_on_quit(const std::string& path);
+
 // ---- ending the run on a signal ----
-// From the first thing main does: the quit signals (SIGTERM, SIGINT) end the
+// From the first thing main does: the quit signals (SIGTERM, SIGINT, and
+// SIGHUP, a terminal closed) end the
 // run at once with the quit status (0 unless set), the terminal put back as
 // it was; a write to a closed pipe, or past a file size limit, is an error
 // that the writer sees, never the end of the run.

@@ -1,6 +1,7 @@
 // The platform's operating-system needs on POSIX systems (Linux, and the
 // browser build's emulated C library).
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -45,6 +46,8 @@ bool read_regular_file(const std::string& path, std::size_t most, std::string& o
     ::close(fd);
     return ok;
 }
+
+std::FILE* open_for_reading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
 
 bool path_exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
@@ -182,15 +185,90 @@ bool rename_to_free_name(const std::string& from, const std::string& to, bool& e
 
 void remove_file(const std::string& path) { ::unlink(path.c_str()); }
 
+bool file_identity(const std::string& path, FileIdentity& out) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    out = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return true;
+}
+
+FileHandle create_new_handle(const std::string& path, bool& exists, std::string& why) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    exists = fd < 0 && errno == EEXIST;
+    if (fd < 0) why = error_text(errno);
+    return fd < 0 ? kNoFile : fd;
+}
+
+#ifndef __EMSCRIPTEN__
+namespace {
+
+sigset_t quit_signal_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, sig);
+    return set;
+}
+
+}  // namespace
+#endif
+
+bool write_whole(FileHandle file, const void* data, std::size_t size, std::string& why) {
+#ifndef __EMSCRIPTEN__
+    const sigset_t quits = quit_signal_set();
+    sigset_t before;
+    ::pthread_sigmask(SIG_BLOCK, &quits, &before);
+#endif
+    const char* at = static_cast<const char*>(data);
+    int error = 0;
+    while (size > 0) {
+        const ssize_t put = ::write(static_cast<int>(file), at, size);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            error = put < 0 ? errno : ENOSPC;
+            break;
+        }
+        at += put;
+        size -= static_cast<std::size_t>(put);
+    }
+#ifndef __EMSCRIPTEN__
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+#endif
+    if (error != 0) why = error_text(error);
+    return error == 0;
+}
+
+bool truncate_handle(FileHandle file, std::uint64_t size) {
+    const auto at = static_cast<off_t>(size);
+    return ::ftruncate(static_cast<int>(file), at) == 0 && ::lseek(static_cast<int>(file), at, SEEK_SET) == at;
+}
+
+bool close_handle(FileHandle file, std::string& why) {
+    if (::close(static_cast<int>(file)) == 0) return true;
+    why = error_text(errno);
+    return false;
+}
+
 // ---- ending the run on a signal ----
 
 namespace {
 
 std::atomic<int> g_quit_status{0};
 
-// Only what a signal handler may do: put the terminal back, end.
+// The temporary files a quit removes: fixed places, so that the handler
+// reads only what is whole (a slot's path is written before it is marked).
+constexpr int kQuitRemovals = 8;
+struct QuitRemoval {
+    char path[4096];
+    std::atomic<bool> used{false};
+};
+QuitRemoval g_quit_removals[kQuitRemovals];
+
+// Only what a signal handler may do: put the terminal back, remove the
+// run's temporary files, end.
 [[noreturn]] void quit_from_anywhere() {
     if (g_terminal_raw.load()) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_terminal);
+    for (QuitRemoval& r : g_quit_removals)
+        if (r.used.load()) ::unlink(r.path);
     ::_exit(g_quit_status.load());
 }
 
@@ -205,11 +283,27 @@ void start_quit_path() {
     sigfillset(&quit.sa_mask);
     ::sigaction(SIGTERM, &quit, nullptr);
     ::sigaction(SIGINT, &quit, nullptr);
+    ::sigaction(SIGHUP, &quit, nullptr);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, nullptr);
     ::sigaction(SIGXFSZ, &ignore, nullptr);
 #endif
+}
+
+void remove_on_quit(const std::string& path) {
+    if (path.size() >= sizeof QuitRemoval::path) return;
+    for (QuitRemoval& r : g_quit_removals) {
+        if (r.used.load()) continue;
+        std::memcpy(r.path, path.c_str(), path.size() + 1);
+        r.used = true;
+        return;
+    }
+}
+
+void forget_on_quit(const std::string& path) {
+    for (QuitRemoval& r : g_quit_removals)
+        if (r.used.load() && path == r.path) r.used = false;
 }
 
 void set_quit_status(int status) { g_quit_status = status; }

@@ -171,11 +171,10 @@ Mistake read_screen(const Words& w, Command& c) {
     return {};
 }
 
-// The longest `wait` (24 days) and the largest `after`: far beyond any
-// session (a program that polls without pause makes some ten million
-// places a second).
+// The longest `wait` (24 days) and the largest `after`, as the format
+// gives them (a replay that counts to the largest takes minutes).
 constexpr long long kMaxWait = 2147483647;
-constexpr long long kMaxPlaces = 999999999999999999;
+constexpr long long kMaxPlaces = 2147483647;
 
 Mistake read_wait(const Words& w, Command& c) {
     long long ms = 0;

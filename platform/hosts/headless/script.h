@@ -76,9 +76,11 @@ struct Parsed {
     std::string error;  // "LINE: what is wrong" when !ok
 };
 
-// The largest script a run reads: 4 MiB, far beyond any hand-written or
-// generated script (a click a line is about 15 bytes).
-constexpr std::size_t kMaxScriptBytes = std::size_t(4) << 20;
+// The largest script a run reads: 64 MiB, far beyond any hand-written or
+// generated script (a click a line is about 15 bytes), and room for a
+// recorded session of about a million steps (some 70 bytes a step: over an
+// hour of the busiest mouse use). The run holds the text whole.
+constexpr std::size_t kMaxScriptBytes = std::size_t(64) << 20;
 
 Parsed parse(std::string_view text);
 
