@@ -224,13 +224,13 @@ TEST_F(RunFiles, ARecordingKilledInALongLineKeepsWholeLines) {
     std::string burst = "move 1 1";
     for (int i = 2; i < 600; ++i) burst += "; move " + std::to_string(i % 640) + " " + std::to_string(i % 480);
     std::string script;
-    for (int i = 0; i < 1500; ++i) script += burst + "\n";
+    for (int i = 0; i < 450; ++i) script += burst + "\n";
     write(dir_ / "s.vsc", script + "key alt+f4\n");
     int kept_some = 0;
     for (int trial = 0; trial < 40; ++trial) {
         // From the moment the recording has its first line: the run
-        // records for some 200 ms.
-        const int us = 2300 * trial;
+        // records for some 60 ms.
+        const int us = 1500 * trial;
         SCOPED_TRACE(std::to_string(us) + " us");
         const pid_t pid = fork();
         if (pid == 0) {

@@ -23,6 +23,10 @@ bool read_regular_file(const std::string& path, std::size_t most, std::string& o
 // Windows as UTF-16). nullptr with errno set when it cannot be.
 std::FILE* open_for_reading(const std::string& path);
 
+// `path` created or emptied for writing in binary (the C library's fopen
+// with "wb"), the name given to the system whole as open_for_reading does.
+std::FILE* open_for_writing(const std::string& path);
+
 // Whether something exists at `path` (any kind of file).
 bool path_exists(const std::string& path);
 

@@ -146,6 +146,8 @@ bool read_regular_file(const std::string& path, std::size_t most, std::string& o
 
 std::FILE* open_for_reading(const std::string& path) { return _wfopen(wide(path).c_str(), L"rb"); }
 
+std::FILE* open_for_writing(const std::string& path) { return _wfopen(wide(path).c_str(), L"wb"); }
+
 bool path_exists(const std::string& path) { return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::string executable_folder() {

@@ -203,7 +203,7 @@ bool Win32Host::open(std::string& why) {
     if (window_ != nullptr) return true;
     settings_ = read_window_settings();
     if (!settings_.trace_path.empty()) {
-        trace_ = std::fopen(settings_.trace_path.c_str(), "wb");  // LF line ends, as on Linux
+        trace_ = os::open_for_writing(settings_.trace_path);  // LF line ends, as on Linux
         if (trace_ == nullptr)
             std::fprintf(stderr, "vovorev: cannot write the trace file %s: %s\n",
                          shown_text(settings_.trace_path, kShownPathBytes, true).c_str(), std::strerror(errno));
