@@ -273,14 +273,16 @@ TEST(ShownText, EscapesEveryByteThatIsNotPrintableUtf8AndCutsBetweenCharacters) 
     };
     const Case cases[] = {
         {"plain", 256, "plain"},
-        {"a\x9b" "31mb", 256, "a\\x9b31mb"},
+        {"a\x9b"
+         "31mb",
+         256, "a\\x9b31mb"},
         {"\xc2\x9b", 256, "\\xc2\\x9b"},
         {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", 256, "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
-        {"\xc0\xaf", 256, "\\xc0\\xaf"},          // overlong '/'
+        {"\xc0\xaf", 256, "\\xc0\\xaf"},           // overlong '/'
         {"\xed\xa0\x80", 256, "\\xed\\xa0\\x80"},  // a surrogate
         {"\xe2\x82", 256, "\\xe2\\x82"},           // cut short at the end
         {"\xff\xfe", 256, "\\xff\\xfe"},
-        {"ab\xe2\x82\xac", 4, "ab..."},            // the euro sign would be cut
+        {"ab\xe2\x82\xac", 4, "ab..."},  // the euro sign would be cut
         {"ab\xe2\x82\xac", 5, "ab\xe2\x82\xac"},
         {"\x1b[2J\x7f", 256, "\\x1b[2J\\x7f"},
     };

@@ -89,8 +89,8 @@ TEST_F(WindowsRun, StreamsHaveLfLineEndsAndTheStatusesOfLinux) {
 // replayed from its own.
 TEST_F(WindowsRun, PathsOutsideAsciiAreReadAndWrittenUnderTheirNames) {
     const std::string script = "\xc3\xa9t\xc3\xa9 \xe8\x84\x9a\xe6\x9c\xac.vsc";  // "été 脚本.vsc"
-    const std::string snap = "\xe7\x94\xbb\xe9\x9d\xa2-\xc3\xa9.png";  // "画面-é.png" (a script's word)
-    const std::string recording = "\xe5\xbd\x95\xe9\x9f\xb3 \xc3\xa9.vsc";  // "录音 é.vsc"
+    const std::string snap = "\xe7\x94\xbb\xe9\x9d\xa2-\xc3\xa9.png";             // "画面-é.png" (a script's word)
+    const std::string recording = "\xe5\xbd\x95\xe9\x9f\xb3 \xc3\xa9.vsc";        // "录音 é.vsc"
     std::ofstream(dir_ / fs::u8path(script), std::ios::binary) << "click 300 300\nsnap " << snap << "\nkey alt+f4\n";
     const Outcome r = run({}, "", {"--script", script, "--record", recording});
     EXPECT_EQ(r.status, 0) << r.err;

@@ -142,9 +142,7 @@ bool GifVideo::flush(std::string& why) {
 }
 
 // What went wrong: the system's reason when a write failed, else giflib's.
-std::string GifVideo::failure(int gif_code) const {
-    return !write_error_.empty() ? write_error_ : gif_error(gif_code);
-}
+std::string GifVideo::failure(int gif_code) const { return !write_error_.empty() ? write_error_ : gif_error(gif_code); }
 
 bool GifVideo::close(std::string& why) {
     if (file_ == nullptr) return true;

@@ -48,8 +48,8 @@ private:
     bool flush(std::string& why);
 
     os::OutputFile out_;
-    std::string buffer_;         // bytes not yet written, a large piece at a time
-    std::string write_error_;    // the first failed write's reason
+    std::string buffer_;       // bytes not yet written, a large piece at a time
+    std::string write_error_;  // the first failed write's reason
     std::uint64_t size_ = 0;
     GifFileType* file_ = nullptr;
     std::vector<std::uint8_t> shown_;  // the picture so far

@@ -288,8 +288,7 @@ bool file_identity(const std::string& path, FileIdentity& out) {
     const bool ok = GetFileInformationByHandle(file, &info) != 0;
     CloseHandle(file);
     if (ok)
-        out = {info.dwVolumeSerialNumber,
-               (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+        out = {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
     return ok;
 }
 
