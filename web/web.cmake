@@ -15,7 +15,8 @@ set(VOVOREV_WEB_NEVER_SLEEPS
   "platform::(anonymous namespace)::BrowserHost::on_*"
   "platform::(anonymous namespace)::BrowserHost::queue*"
   "platform::(anonymous namespace)::BrowserHost::open*"
-  "vovorev_pointer" "vovorev_picture")
+  "vovorev_pointer" "vovorev_picture" "vovorev_session" "vovorev_ended_words"
+  "platform::describe::*" "platform::(anonymous namespace)::on_change*")
 list(JOIN VOVOREV_WEB_NEVER_SLEEPS "\",\"" never_sleeps)
 
 set_target_properties(vovorev PROPERTIES
@@ -40,7 +41,9 @@ target_link_options(vovorev PRIVATE
   # main's return value, or the ExitStatus of an exit() on the way.
   -sINVOKE_RUN=0
   -sEXPORTED_FUNCTIONS=_main
-  -sEXPORTED_RUNTIME_METHODS=ccall
+  # UTF8ToString: the page reads the session and the end's words straight
+  # from the exports while main sleeps (a ccall would take over main's promise).
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   -sALLOW_MEMORY_GROWTH=1
   # Smaller than the default allocator; the program allocates little.
   -sMALLOC=emmalloc

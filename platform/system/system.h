@@ -119,6 +119,10 @@ bool close_handle(FileHandle file, std::string& why);
 void remove_on_quit(const std::string& path);
 void forget_on_quit(const std::string& path);
 
+// Makes the folder `path` (not its parents) unless a folder is there
+// already; false, saying why, when neither.
+bool make_folder(const std::string& path, std::string& why);
+
 // ---- ending the run on a signal ----
 // From the first thing main does: the quit signals (SIGTERM, SIGINT, and
 // SIGHUP, a terminal closed) end the

@@ -250,6 +250,15 @@ bool close_handle(FileHandle file, std::string& why) {
     return false;
 }
 
+bool make_folder(const std::string& path, std::string& why) {
+    if (::mkdir(path.c_str(), 0777) == 0) return true;
+    const int error = errno;
+    struct stat st {};
+    if (error == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    why = error == EEXIST ? "it is not a folder" : error_text(error);
+    return false;
+}
+
 // ---- ending the run on a signal ----
 
 namespace {

@@ -338,6 +338,18 @@ bool close_handle(FileHandle file, std::string& why) {
     return false;
 }
 
+bool make_folder(const std::string& path, std::string& why) {
+    const std::wstring name = wide(path);
+    if (CreateDirectoryW(name.c_str(), nullptr)) return true;
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return true;
+    why = error == ERROR_ALREADY_EXISTS ? "it is not a folder" : error_text(error);
+    return false;
+}
+
 // ---- ending the run on a console event ----
 
 void start_quit_path() { SetConsoleCtrlHandler(quit_on_console_event, TRUE); }
