@@ -5,11 +5,13 @@
 // long line; and how messages show bytes that are not printable text.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -261,6 +263,68 @@ TEST_F(RunFiles, ARecordingKilledInALongLineKeepsWholeLines) {
         fs::remove(dir_ / "r.vsc");
     }
     EXPECT_GT(kept_some, 20) << "most kills came while it recorded lines";
+}
+
+// A snap path as long as the system takes (PATH_MAX, 4,096 bytes with its
+// end): its hidden file is named inside the folder held open, so it is no
+// longer than the picture's own name.
+TEST_F(RunFiles, ASnapPathAsLongAsTheSystemTakesIsWritten) {
+    std::string folder;
+    // Made and removed a level at a time: the whole path is longer than
+    // the system takes from the test's own folder.
+    std::vector<int> levels = {open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    std::vector<std::string> names;
+    constexpr std::size_t kFolderBytes = 4085;  // with "p.png": 4,090 bytes
+    while (folder.size() < kFolderBytes && levels.back() >= 0) {
+        names.emplace_back(std::min<std::size_t>(200, kFolderBytes - folder.size() - 1), 'd');
+        mkdirat(levels.back(), names.back().c_str(), 0700);
+        levels.push_back(openat(levels.back(), names.back().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        folder += names.back() + "/";
+    }
+    ASSERT_GE(levels.back(), 0);
+    const Outcome r = run_script("snap " + folder + "p.png\nkey alt+f4\n");
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 300);
+    struct stat st {};
+    EXPECT_EQ(fstatat(levels.back(), "p.png", &st, 0), 0);
+    EXPECT_GT(st.st_size, 1000);
+    unlinkat(levels.back(), "p.png", 0);
+    for (std::size_t i = names.size(); i-- > 0;) {
+        close(levels[i + 1]);
+        unlinkat(levels[i], names[i].c_str(), AT_REMOVEDIR);
+    }
+    close(levels[0]);
+}
+
+// The snaps' folder swapped for a symbolic link to another folder, and
+// back, over and over while a run snaps into it: each snap is made, named
+// and, when it fails, removed in the one folder it began in, so no hidden
+// file is left in either.
+TEST_F(RunFiles, ASnapFolderSwappedForALinkLeavesNoHiddenFileBehind) {
+    fs::create_directory(dir_ / "real");
+    fs::create_directory(dir_ / "other");
+    std::string snaps;
+    for (int i = 0; i < 300; ++i) snaps += "snap pictures/p.png\n";
+    write(dir_ / "s.vsc", snaps + "key alt+f4\n");
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        const fs::path link = dir_ / "pictures";
+        while (!done) {
+            std::error_code e;
+            fs::create_directory_symlink("real", link, e);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            fs::remove(link, e);
+            fs::create_directory_symlink("other", link, e);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            fs::remove(link, e);
+        }
+    });
+    const Outcome r = run_args({"--script", "s.vsc"});
+    done = true;
+    swapper.join();
+    EXPECT_TRUE(r.status == 0 || r.status == 3) << r.err.substr(0, 300);
+    for (const char* folder : {"real", "other"})
+        for (const auto& e : fs::directory_iterator(dir_ / folder))
+            EXPECT_EQ(e.path().filename(), "p.png") << "left in " << folder;
 }
 
 // Bytes that are no printable UTF-8 character are shown as \xNN, a raw C1

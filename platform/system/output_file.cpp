@@ -8,24 +8,13 @@
 
 namespace platform::os {
 
-namespace {
-
-// The folder part of `path`, with its separator ("" for a bare name).
-std::string folder_of(const std::string& path) {
-#ifdef _WIN32
-    const std::size_t end = path.find_last_of("\\/:");
-#else
-    const std::size_t end = path.rfind('/');
-#endif
-    return end == std::string::npos ? std::string() : path.substr(0, end + 1);
-}
-
-}  // namespace
-
 bool OutputFile::begin(const std::string& path, std::string& why) {
     abandon();
-    if (file_kind(path) == FileKind::other) {
+    if (!open_folder(folder_of(path), folder_, why)) return false;
+    name_ = name_in_folder(path);
+    if (file_kind(folder_, name_) == FileKind::other) {
         why = "it exists and is not a regular file";
+        close_folder(folder_);
         return false;
     }
     static std::mt19937_64 names{std::random_device{}()};
@@ -33,20 +22,22 @@ bool OutputFile::begin(const std::string& path, std::string& why) {
     for (int i = 0; i < kTries; ++i) {
         char name[40];
         std::snprintf(name, sizeof name, ".vovorev-%016llx.tmp", static_cast<unsigned long long>(names()));
-        const std::string temporary = folder_of(path) + name;
         bool exists = false;
-        const FileHandle handle = create_new_handle(temporary, exists, why);
-        if (handle == kNoFile && exists) continue;
-        if (handle == kNoFile) return false;
+        const FileHandle handle = create_new_handle(folder_, name, exists, why);
+        if (handle == kNoFile && exists) {
+            why = "no free temporary name";
+            continue;
+        }
+        if (handle == kNoFile) break;
         path_ = path;
-        temporary_ = temporary;
+        temporary_ = name;
         handle_ = handle;
         size_ = 0;
         placed_ = false;
-        remove_on_quit(temporary_);
+        remove_on_quit(folder_, temporary_);
         return true;
     }
-    why = "no free temporary name";
+    close_folder(folder_);
     return false;
 }
 
@@ -65,9 +56,9 @@ bool OutputFile::put_in_place(std::string& why) {
     if (placed_) return true;
     // Looked at again: what was planted at the name since the start (a
     // FIFO, a link) is refused, not replaced.
-    if (file_kind(path_) == FileKind::other) return why = "it exists and is not a regular file", false;
-    if (!replace_file(temporary_, path_, why)) return false;
-    forget_on_quit(temporary_);
+    if (file_kind(folder_, name_) == FileKind::other) return why = "it exists and is not a regular file", false;
+    if (!replace_file(folder_, temporary_, name_, why)) return false;
+    forget_on_quit(folder_, temporary_);
     placed_ = true;
     return true;
 }
@@ -77,9 +68,10 @@ bool OutputFile::close(std::string& why) {
     const bool ok = close_handle(handle_, why);
     handle_ = kNoFile;
     if (!placed_) {
-        remove_file(temporary_);
-        forget_on_quit(temporary_);
+        remove_file(folder_, temporary_);
+        forget_on_quit(folder_, temporary_);
     }
+    close_folder(folder_);
     return ok;
 }
 
@@ -101,15 +93,13 @@ struct Place {
     bool operator==(const Place& o) const { return known && o.known && id == o.id && name == o.name; }
 };
 
-std::string last_name(const std::string& path) { return path.substr(folder_of(path).size()); }
-
 Place place_of(const std::string& path) {
     Place p;
     if (file_identity(path, p.id)) return p.known = true, p;
     std::string folder = folder_of(path);
     if (folder.empty()) folder = ".";
     if (!file_identity(folder, p.id)) return p;
-    p.name = last_name(path);
+    p.name = name_in_folder(path);
 #ifdef _WIN32
     // Names differ only in case are one name there.
     std::transform(p.name.begin(), p.name.end(), p.name.begin(),

@@ -45,7 +45,8 @@ public:
     void abandon();
 
 private:
-    std::string path_, temporary_;
+    Folder folder_;                        // the output's folder, held open while it is written
+    std::string path_, name_, temporary_;  // temporary_ and name_ in folder_
     FileHandle handle_ = kNoFile;
     std::uint64_t size_ = 0;  // the bytes written whole
     bool placed_ = false;

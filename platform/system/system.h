@@ -63,29 +63,48 @@ void prepare_standard_streams();
 std::vector<std::string> command_line_words(int argc, char** argv);
 
 // ---- files written whole ----
-// A picture is written into a file of its own, made new, and only once it is
-// whole given its name; nothing here writes through an existing file.
+// A file the program writes is written into a file of its own, made new,
+// and only once it is whole given its name; nothing here writes through an
+// existing file.
 
-// Creates the file `path` for writing, only if nothing (not even a dangling
-// symbolic link) is there yet; the file is the caller's alone. nullptr when
-// it cannot be made: `exists` tells whether the name was taken, `why` gives
-// the system's reason.
-std::FILE* create_new_file(const std::string& path, bool& exists, std::string& why);
+// A folder held open: what is made, renamed and removed in it stays in
+// that one folder even when its path comes to lead elsewhere meanwhile (a
+// folder swapped for a link), and the names given are short whatever the
+// folder's path. (On Windows the folder's path is used for each call.)
+struct Folder {
+    std::intptr_t handle = -1;
+    std::string path;  // "" for the current folder, else ending in a separator
+};
+// `path`: "" for the current folder; a trailing separator is not needed.
+bool open_folder(const std::string& path, Folder& out, std::string& why);
+void close_folder(Folder& folder);
+// The folder part of `path`, with its separator ("" for a bare name), and
+// the name after it.
+std::string folder_of(const std::string& path);
+std::string name_in_folder(const std::string& path);
 
-// What is at `path`, a final symbolic link not followed (none also when the
-// system cannot tell).
+// Creates the file `name` in `folder` for writing, only if nothing (not even
+// a dangling symbolic link) is there yet; the file is the caller's alone.
+// nullptr when it cannot be made: `exists` tells whether the name was
+// taken, `why` gives the system's reason.
+std::FILE* create_new_file(const Folder& folder, const std::string& name, bool& exists, std::string& why);
+
+// What is at `path` (or `name` in `folder`), a final symbolic link not
+// followed (none also when the system cannot tell).
 enum class FileKind { none, regular, other };
 FileKind file_kind(const std::string& path);
+FileKind file_kind(const Folder& folder, const std::string& name);
 
 // Gives the file `from` the name `to` in one step, replacing what is there.
-bool replace_file(const std::string& from, const std::string& to, std::string& why);
+bool replace_file(const Folder& folder, const std::string& from, const std::string& to, std::string& why);
 
 // Gives the file `from` the name `to` only if that name is free; nothing at
 // `to` is ever replaced. `exists` tells a taken name.
-bool rename_to_free_name(const std::string& from, const std::string& to, bool& exists, std::string& why);
+bool rename_to_free_name(const Folder& folder, const std::string& from, const std::string& to, bool& exists,
+                         std::string& why);
 
-// Removes the file at `path` (for a file the caller made).
-void remove_file(const std::string& path);
+// Removes the file `name` (for a file the caller made).
+void remove_file(const Folder& folder, const std::string& name);
 
 // What tells one file from every other, whatever the names it is reached
 // by: its device and its number there (inode; on Windows the volume and
@@ -103,7 +122,7 @@ bool file_identity(const std::string& path, FileIdentity& out);
 using FileHandle = std::intptr_t;
 constexpr FileHandle kNoFile = -1;
 // As create_new_file, the file opened for these calls (kNoFile when not).
-FileHandle create_new_handle(const std::string& path, bool& exists, std::string& why);
+FileHandle create_new_handle(const Folder& folder, const std::string& name, bool& exists, std::string& why);
 // All of `size` bytes, in one call where the system takes them so (a
 // write cut short goes on from where it stopped); the quit signals wait
 // until it is done, so that a quit never lands between two pieces.
@@ -115,9 +134,10 @@ bool truncate_handle(FileHandle file, std::uint64_t size);
 bool close_handle(FileHandle file, std::string& why);
 
 // A temporary file the run made: a quit signal removes it before the run
-// ends (room for a few); forget_on_quit once it has its name.
-void remove_on_quit(const std::string& path);
-void forget_on_quit(const std::string& path);
+// ends (room for a few, whose folders stay open meanwhile); forget_on_quit
+// once it has its name.
+void remove_on_quit(const Folder& folder, const std::string& name);
+void forget_on_quit(const Folder& folder, const std::string& name);
 
 // Makes the folder `path` (not its parents) unless a folder is there
 // already; false, saying why, when neither.

@@ -133,34 +133,74 @@ namespace {
 std::string error_text(int error) { return std::strerror(error); }
 }  // namespace
 
-std::FILE* create_new_file(const std::string& path, bool& exists, std::string& why) {
-    // O_EXCL: made here or not at all, and a symbolic link at `path`, even
-    // one that points nowhere, is a name taken, never followed.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+namespace {
+
+int folder_fd(const Folder& folder) { return folder.handle >= 0 ? static_cast<int>(folder.handle) : AT_FDCWD; }
+
+// O_EXCL: made here or not at all, and a symbolic link at the name, even
+// one that points nowhere, is a name taken, never followed.
+int create_new_fd(const Folder& folder, const std::string& name, bool& exists, std::string& why) {
+    const int fd = ::openat(folder_fd(folder), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     exists = fd < 0 && errno == EEXIST;
+    if (fd < 0) why = error_text(errno);
+    return fd;
+}
+
+}  // namespace
+
+std::string folder_of(const std::string& path) {
+    const std::size_t end = path.rfind('/');
+    return end == std::string::npos ? std::string() : path.substr(0, end + 1);
+}
+
+std::string name_in_folder(const std::string& path) { return path.substr(folder_of(path).size()); }
+
+// Opened as a folder only (O_DIRECTORY), not for reading its entries; the
+// folder's own path may well be a link (a user's folder often is).
+bool open_folder(const std::string& path, Folder& out, std::string& why) {
+    out.path = path.empty() || path.back() == '/' ? path : path + '/';
+    const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         why = error_text(errno);
-        return nullptr;
+        return false;
     }
+    out.handle = fd;
+    return true;
+}
+
+void close_folder(Folder& folder) {
+    if (folder.handle >= 0) ::close(static_cast<int>(folder.handle));
+    folder.handle = -1;
+}
+
+std::FILE* create_new_file(const Folder& folder, const std::string& name, bool& exists, std::string& why) {
+    const int fd = create_new_fd(folder, name, exists, why);
+    if (fd < 0) return nullptr;
     std::FILE* file = ::fdopen(fd, "wb");
     if (file == nullptr) {
         why = error_text(errno);
         ::close(fd);
-        ::unlink(path.c_str());
+        ::unlinkat(folder_fd(folder), name.c_str(), 0);
     }
     return file;
 }
 
+// Not there, or not to be looked at (a name too long, a folder not
+// searchable): what comes next says why it cannot be written.
 FileKind file_kind(const std::string& path) {
     struct stat st {};
-    // Not there, or not to be looked at (a name too long, a folder not
-    // searchable): what comes next says why it cannot be written.
     if (::lstat(path.c_str(), &st) != 0) return FileKind::none;
     return S_ISREG(st.st_mode) ? FileKind::regular : FileKind::other;
 }
 
-bool replace_file(const std::string& from, const std::string& to, std::string& why) {
-    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+FileKind file_kind(const Folder& folder, const std::string& name) {
+    struct stat st {};
+    if (::fstatat(folder_fd(folder), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return FileKind::none;
+    return S_ISREG(st.st_mode) ? FileKind::regular : FileKind::other;
+}
+
+bool replace_file(const Folder& folder, const std::string& from, const std::string& to, std::string& why) {
+    if (::renameat(folder_fd(folder), from.c_str(), folder_fd(folder), to.c_str()) == 0) return true;
     why = error_text(errno);
     return false;
 }
@@ -168,16 +208,18 @@ bool replace_file(const std::string& from, const std::string& to, std::string& w
 // A hard link makes the name only if it is free; the temporary name then
 // goes. Where the file system has no hard links, a rename that refuses to
 // replace does the same in one step.
-bool rename_to_free_name(const std::string& from, const std::string& to, bool& exists, std::string& why) {
-    int error = ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+bool rename_to_free_name(const Folder& folder, const std::string& from, const std::string& to, bool& exists,
+                         std::string& why) {
+    const int at = folder_fd(folder);
+    int error = ::linkat(at, from.c_str(), at, to.c_str(), 0) == 0 ? 0 : errno;
     if (error == 0) {
-        ::unlink(from.c_str());
+        ::unlinkat(at, from.c_str(), 0);
         exists = false;
         return true;
     }
 #if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(RENAME_NOREPLACE)
     if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS)
-        error = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+        error = ::renameat2(at, from.c_str(), at, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
     if (error == 0) return exists = false, true;
 #endif
     exists = error == EEXIST;
@@ -185,7 +227,7 @@ bool rename_to_free_name(const std::string& from, const std::string& to, bool& e
     return false;
 }
 
-void remove_file(const std::string& path) { ::unlink(path.c_str()); }
+void remove_file(const Folder& folder, const std::string& name) { ::unlinkat(folder_fd(folder), name.c_str(), 0); }
 
 bool file_identity(const std::string& path, FileIdentity& out) {
     struct stat st {};
@@ -194,10 +236,8 @@ bool file_identity(const std::string& path, FileIdentity& out) {
     return true;
 }
 
-FileHandle create_new_handle(const std::string& path, bool& exists, std::string& why) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    exists = fd < 0 && errno == EEXIST;
-    if (fd < 0) why = error_text(errno);
+FileHandle create_new_handle(const Folder& folder, const std::string& name, bool& exists, std::string& why) {
+    const int fd = create_new_fd(folder, name, exists, why);
     return fd < 0 ? kNoFile : fd;
 }
 
@@ -265,11 +305,13 @@ namespace {
 
 std::atomic<int> g_quit_status{0};
 
-// The temporary files a quit removes: fixed places, so that the handler
-// reads only what is whole (a slot's path is written before it is marked).
+// The temporary files a quit removes, each a name in a folder held open:
+// fixed places, so that the handler reads only what is whole (a slot's name
+// is written before it is marked).
 constexpr int kQuitRemovals = 8;
 struct QuitRemoval {
-    char path[4096];
+    int folder = AT_FDCWD;
+    char name[256];
     std::atomic<bool> used{false};
 };
 QuitRemoval g_quit_removals[kQuitRemovals];
@@ -279,7 +321,7 @@ QuitRemoval g_quit_removals[kQuitRemovals];
 [[noreturn]] void quit_from_anywhere() {
     if (g_terminal_raw.load()) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_terminal);
     for (QuitRemoval& r : g_quit_removals)
-        if (r.used.load()) ::unlink(r.path);
+        if (r.used.load()) ::unlinkat(r.folder, r.name, 0);
     ::_exit(g_quit_status.load());
 }
 
@@ -302,19 +344,20 @@ void start_quit_path() {
 #endif
 }
 
-void remove_on_quit(const std::string& path) {
-    if (path.size() >= sizeof QuitRemoval::path) return;
+void remove_on_quit(const Folder& folder, const std::string& name) {
+    if (name.size() >= sizeof QuitRemoval::name) return;
     for (QuitRemoval& r : g_quit_removals) {
         if (r.used.load()) continue;
-        std::memcpy(r.path, path.c_str(), path.size() + 1);
+        r.folder = folder_fd(folder);
+        std::memcpy(r.name, name.c_str(), name.size() + 1);
         r.used = true;
         return;
     }
 }
 
-void forget_on_quit(const std::string& path) {
+void forget_on_quit(const Folder& folder, const std::string& name) {
     for (QuitRemoval& r : g_quit_removals)
-        if (r.used.load() && path == r.path) r.used = false;
+        if (r.used.load() && r.folder == folder_fd(folder) && name == r.name) r.used = false;
 }
 
 void set_quit_status(int status) { g_quit_status = status; }

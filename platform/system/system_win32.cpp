@@ -210,7 +210,8 @@ void prepare_standard_streams() {
 
 // CREATE_NEW: made here or not at all. (A symbolic link at the name is a
 // name taken as well.)
-std::FILE* create_new_file(const std::string& path, bool& exists, std::string& why) {
+std::FILE* create_new_file(const Folder& folder, const std::string& name, bool& exists, std::string& why) {
+    const std::string path = folder.path + name;
     const HANDLE file =
         CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -253,7 +254,8 @@ FileKind file_kind(const std::string& path) {
 // Another run replacing the same name at the same moment holds it for that
 // moment (access denied, a sharing violation): tried again a little later,
 // so that two runs end as on Linux, one whole file there.
-bool replace_file(const std::string& from, const std::string& to, std::string& why) {
+bool replace_file(const Folder& folder, const std::string& from_name, const std::string& to_name, std::string& why) {
+    const std::string from = folder.path + from_name, to = folder.path + to_name;
     constexpr int kTries = 200;
     DWORD error = 0;
     for (int i = 0; i < kTries; ++i) {
@@ -268,7 +270,9 @@ bool replace_file(const std::string& from, const std::string& to, std::string& w
 }
 
 // MoveFileEx without MOVEFILE_REPLACE_EXISTING renames only to a free name.
-bool rename_to_free_name(const std::string& from, const std::string& to, bool& exists, std::string& why) {
+bool rename_to_free_name(const Folder& folder, const std::string& from_name, const std::string& to_name, bool& exists,
+                         std::string& why) {
+    const std::string from = folder.path + from_name, to = folder.path + to_name;
     if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH)) return exists = false, true;
     const DWORD error = GetLastError();
     exists = name_taken(error);
@@ -276,7 +280,27 @@ bool rename_to_free_name(const std::string& from, const std::string& to, bool& e
     return false;
 }
 
-void remove_file(const std::string& path) { DeleteFileW(wide(path).c_str()); }
+void remove_file(const Folder& folder, const std::string& name) { DeleteFileW(wide(folder.path + name).c_str()); }
+
+FileKind file_kind(const Folder& folder, const std::string& name) { return file_kind(folder.path + name); }
+
+std::string folder_of(const std::string& path) {
+    const std::size_t end = path.find_last_of("\\/:");
+    return end == std::string::npos ? std::string() : path.substr(0, end + 1);
+}
+
+std::string name_in_folder(const std::string& path) { return path.substr(folder_of(path).size()); }
+
+// Nothing is held open: each call is given the folder's path.
+bool open_folder(const std::string& path, Folder& out, std::string& why) {
+    out.path = path.empty() || path.back() == '\\' || path.back() == '/' || path.back() == ':' ? path : path + '\\';
+    const DWORD attributes = GetFileAttributesW(wide(path.empty() ? "." : path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
+    why = attributes == INVALID_FILE_ATTRIBUTES ? error_text(GetLastError()) : "it is not a folder";
+    return false;
+}
+
+void close_folder(Folder&) {}
 
 bool file_identity(const std::string& path, FileIdentity& out) {
     // No access asked: a file another program holds open is looked at all
@@ -292,7 +316,8 @@ bool file_identity(const std::string& path, FileIdentity& out) {
     return ok;
 }
 
-FileHandle create_new_handle(const std::string& path, bool& exists, std::string& why) {
+FileHandle create_new_handle(const Folder& folder, const std::string& name, bool& exists, std::string& why) {
+    const std::string path = folder.path + name;
     // Others may read it while it is written (a recording watched as it
     // grows) and rename or remove it, as on Linux.
     const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
@@ -361,15 +386,15 @@ std::vector<std::string> g_quit_removals;
 
 }  // namespace
 
-void remove_on_quit(const std::string& path) {
+void remove_on_quit(const Folder& folder, const std::string& name) {
     AcquireSRWLockExclusive(&g_removals_lock);
-    g_quit_removals.push_back(path);
+    g_quit_removals.push_back(folder.path + name);
     ReleaseSRWLockExclusive(&g_removals_lock);
 }
 
-void forget_on_quit(const std::string& path) {
+void forget_on_quit(const Folder& folder, const std::string& name) {
     AcquireSRWLockExclusive(&g_removals_lock);
-    std::erase(g_quit_removals, path);
+    std::erase(g_quit_removals, folder.path + name);
     ReleaseSRWLockExclusive(&g_removals_lock);
 }
 
