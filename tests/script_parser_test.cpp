@@ -191,6 +191,21 @@ TEST(ScriptParser, BadScriptsNameTheLineAndTheFault) {
     }
 }
 
+// A line's commands are held while it is applied: at most kMaxLineCommands
+// of them, counted before any is read (a 4 MiB line of `up;` took 247 MB).
+TEST(ScriptParser, ALineHoldsAtMostItsLimitOfCommands) {
+    std::string most = "up";
+    for (std::size_t i = 1; i < platform::script::kMaxLineCommands; ++i) most += "; up";
+    const Parsed at_limit = parse(most);
+    EXPECT_TRUE(at_limit.ok) << at_limit.error;
+    ASSERT_EQ(at_limit.steps.size(), 1u);
+    EXPECT_EQ(at_limit.steps[0].commands.size(), platform::script::kMaxLineCommands);
+    const Parsed over = parse("move 1 1\n" + most + "; up");
+    EXPECT_FALSE(over.ok);
+    EXPECT_EQ(over.error, "2: a line has at most 65536 commands");
+    EXPECT_EQ(parse(std::string(4 << 20, ';')).error, "1: a line has at most 65536 commands");
+}
+
 TEST(ScriptParser, ErrorLineIsReportedSeparately) {
     const Parsed p = parse("move 1 1\nmove 2 2\nbad");
     ASSERT_FALSE(p.ok);

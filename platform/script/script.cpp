@@ -317,6 +317,10 @@ Mistake read_command(const Words& w, int line, std::vector<Step>& steps, bool sh
 
 Mistake read_line(std::string_view text, int line, std::vector<Step>& steps) {
     text = text.substr(0, text.find('#'));
+    // Counted before anything is made of them: a line's steps are held
+    // while it is applied.
+    if (static_cast<std::size_t>(std::count(text.begin(), text.end(), ';')) >= kMaxLineCommands)
+        return "a line has at most " + std::to_string(kMaxLineCommands) + " commands";
     std::vector<Words> commands;
     while (true) {
         const std::size_t semicolon = text.find(';');
