@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "platform/system/system.h"
 
@@ -48,8 +49,6 @@ bool read_regular_file(const std::string& path, std::size_t most, std::string& o
 }
 
 std::FILE* open_for_reading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
-
-std::FILE* open_for_writing(const std::string& path) { return std::fopen(path.c_str(), "wb"); }
 
 bool path_exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
@@ -126,6 +125,40 @@ int terminal_key() {
 void prepare_standard_streams() {}
 
 std::vector<std::string> command_line_words(int argc, char** argv) { return {argv, argv + argc}; }
+
+// ---- the window's clock, folder and trace ----
+
+std::int64_t monotonic_us() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+std::string current_folder() {
+    char here[4096];
+    return ::getcwd(here, sizeof here) != nullptr ? here : "";
+}
+
+std::tm local_time(std::time_t when) {
+    std::tm local{};
+    ::localtime_r(&when, &local);
+    return local;
+}
+
+std::FILE* open_line_file(const std::string& path, int& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(fd, "w");
+    if (file == nullptr) {
+        error = errno;
+        ::close(fd);
+    }
+    return file;
+}
 
 // ---- files written whole ----
 
