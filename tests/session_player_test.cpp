@@ -228,7 +228,8 @@ TEST_F(SessionPlaying, ASessionThatCannotBePlayedIsRefusedBeforeTheProgramStarts
         {{"--play", "missing.vsc"}, "play:0: cannot read missing.vsc: No such file or directory\n"},
         {{"--play", "good.vsc", "--script", "good.vsc"},
          "vovorev: a session is played (--play) in the window: not with --script\n"},
-        {{"--play", "good.vsc", "--record", "good.vsc"}, "vovorev: the recording good.vsc is the session played\n"},
+        {{"--play", "good.vsc", "--record", "good.vsc"},
+         "vovorev: the recording good.vsc is the session played good.vsc\n"},
     };
     for (const auto& c : cases) {
         const testing_program::Outcome refused = run({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, "", c.args);

@@ -15,6 +15,7 @@
 #include "platform/screen/screen_hash.h"
 #include "platform/seam/host.h"
 #include "platform/seam/shown_text.h"
+#include "platform/system/system.h"
 
 namespace platform::script {
 
@@ -169,11 +170,10 @@ Mistake read_screen(const Words& w, Command& c) {
     return {};
 }
 
-// The longest `wait` (24 days) and the largest `after`: far beyond any
-// session (a program that polls without pause makes some ten million
-// places a second).
+// The longest `wait` (24 days) and the largest `after`, as the format
+// gives them (a replay that counts to the largest takes minutes).
 constexpr long long kMaxWait = 2147483647;
-constexpr long long kMaxPlaces = 999999999999999999;
+constexpr long long kMaxPlaces = 2147483647;
 
 Mistake read_wait(const Words& w, Command& c) {
     long long ms = 0;
@@ -321,6 +321,10 @@ Mistake read_command(const Words& w, int line, std::vector<Step>& steps, bool sh
 
 Mistake read_line(std::string_view text, int line, std::vector<Step>& steps) {
     text = text.substr(0, text.find('#'));
+    // Counted before anything is made of them: a line's steps are held
+    // while it is applied.
+    if (static_cast<std::size_t>(std::count(text.begin(), text.end(), ';')) >= kMaxLineCommands)
+        return "a line has at most " + std::to_string(kMaxLineCommands) + " commands";
     std::vector<Words> commands;
     while (true) {
         const std::size_t semicolon = text.find(';');
@@ -383,7 +387,7 @@ Parsed parse(std::string_view text) {
 bool read_file(const std::string& path, std::string& text, std::string& error) {
     const std::string shown_path = shown_text(path, kShownPathBytes, true);
     text.clear();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = os::open_for_reading(path);
     if (f == nullptr) {
         error = "0: cannot read " + shown_path + ": " + std::strerror(errno);
         return false;
