@@ -171,9 +171,11 @@ TEST_F(WindowsRun, ARecordingIsOnDiskAsItGoesAndWholeAfterAKill) {
     SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
     const PROCESS_INFORMATION child = start_program(dir_, {L"--script", L"s.vsc", L"--record", L"r.vsc"}, write_end);
     CloseHandle(write_end);
-    // 2 header lines and 3 steps a click (the move, the press, the release).
+    // 3 header lines (what the file is, how to read it, the version that
+    // made it; a headless run names no window) and 3 steps a click (the
+    // move, the press, the release).
     const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
-    constexpr long kLines = 2 + 3 * 20;
+    constexpr long kLines = 3 + 3 * 20;
     std::string seen;
     for (int i = 0; i < 1000 && lines(seen) < kLines; ++i) {
         Sleep(10);
