@@ -245,6 +245,9 @@ private:
     void present_failed(const std::string& why);
     bool create_window(std::string& why);
     void fit_decoration(const WindowFit& fit);
+    void set_minimum_size(const WindowFit& fit);
+    void keep_frame_on_desktop(const SDL_Rect& usable, int top, int left, int bottom, int right);
+    void check_frame_once();
     void refit(int w, int h);
     void presented();
     void finish_setup();
@@ -287,6 +290,7 @@ private:
     bool toggled_ = false;                   // the full-screen key came, its size change not yet
     bool kept_over_window_ = false;          // the pointer was over the window as the change began
     bool asked_for_scale_ = false;           // VOVOREV_SCALE or --scale given
+    bool frame_checked_ = false;             // check_frame_once() found the frame
     std::int64_t decoration_redraw_us_ = 0;  // when redraw_decoration() is due again; 0: never
     // The longest idle sleep; 0 sleeps until an event comes.
     int wait_cap_ms_ = 0;
@@ -343,25 +347,35 @@ bool WindowHost::create_window(std::string& why) {
     const WindowFit fits = window_for_display(0, 0, is_wayland() ? kWaylandFrameHeight : 0, usable);
     const WindowFit fit = chosen_window(settings_, fits, usable.w, usable.h);
     asked_for_scale_ = !settings_.scale.empty();
-    window_ = SDL_CreateWindow(
-        kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, fit.w, fit.h,
-        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, fit.w, fit.h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
+                                   (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (window_ == nullptr) {
         why = std::string("the window could not be created (") + SDL_GetError() + ")";
         return false;
     }
     say_shrunk(fit, usable);
-    // Below one screen's size rows and columns would be dropped and the
-    // text would become unreadable; only a smaller desktop gets less. Set
-    // after the first frame (finish_setup): SDL asks the X server for the
-    // window's size hints first, and nobody resizes a window before it shows.
-    min_w_ = std::min(kScreenWidth, fit.w);
-    min_h_ = std::min(kScreenHeight, fit.h);
+    set_minimum_size(fit);
+    SDL_ShowWindow(window_);
     if (!settings_.fullscreen) fit_decoration(fit);
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     refit(w, h);
     return true;
+}
+
+// Below one screen's size rows and columns would be dropped and the text
+// would become unreadable: on X11 the window manager keeps the window at
+// least that large (only a smaller desktop gets less). The hint goes with
+// the window as it is mapped: set later, mutter takes a window that nearly
+// fills the screen, which it has maximised, into full screen. A Wayland
+// compositor that tiles (sway) would instead cut a tile narrower than the
+// minimum size out of the window, dropping the caption buttons: there the
+// window takes any size, a small one showing the whole picture shrunk.
+void WindowHost::set_minimum_size(const WindowFit& fit) {
+    min_w_ = std::min(kScreenWidth, fit.w);
+    min_h_ = std::min(kScreenHeight, fit.h);
+    if (!is_wayland()) SDL_SetWindowMinimumSize(window_, min_w_, min_h_);
 }
 
 // X11: the window manager has framed the window as it mapped it; when the
@@ -376,13 +390,42 @@ void WindowHost::fit_decoration(const WindowFit& fit) {
     SDL_Rect usable{};
     const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
     const WindowFit framed = window_for_display(display, left + right, top + bottom, usable);
-    if (framed.w >= fit.w && framed.h >= fit.h) return;
+    if (framed.w >= fit.w && framed.h >= fit.h) return keep_frame_on_desktop(usable, top, left, bottom, right);
     min_w_ = std::min(min_w_, framed.w);
     min_h_ = std::min(min_h_, framed.h);
+    SDL_SetWindowMinimumSize(window_, min_w_, min_h_);
     SDL_SetWindowSize(window_, framed.w, framed.h);
     SDL_SetWindowPosition(window_, usable.x + left + (usable.w - left - right - framed.w) / 2,
                           usable.y + top + (usable.h - top - bottom - framed.h) / 2);
     if (framed.shrunk() && !fit.shrunk()) say_shrunk(framed, usable);
+}
+
+// A window manager that frames a window where SDL centred it, title bar
+// below that place, can push its bottom off the desktop (xfwm4 does): the
+// window with its frame is centred in the usable area again.
+void WindowHost::keep_frame_on_desktop(const SDL_Rect& usable, int top, int left, int bottom, int right) {
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    const bool inside = x - left >= usable.x && y - top >= usable.y && x + w + right <= usable.x + usable.w &&
+                        y + h + bottom <= usable.y + usable.h;
+    if (inside || usable.w <= 0 || usable.h <= 0) return;
+    SDL_SetWindowPosition(window_, usable.x + left + (usable.w - left - right - w) / 2,
+                          usable.y + top + (usable.h - top - bottom - h) / 2);
+}
+
+// A window manager that frames the window only after SDL's first look
+// (xfwm4) moves it as it does: the frame is looked at then, once.
+void WindowHost::check_frame_once() {
+    if (frame_checked_ || is_wayland() || settings_.fullscreen) return;
+    if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)) != 0) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 || top + left + bottom + right == 0)
+        return;
+    frame_checked_ = true;
+    SDL_Rect usable{};
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    if (SDL_GetDisplayUsableBounds(display, &usable) == 0) keep_frame_on_desktop(usable, top, left, bottom, right);
 }
 
 // The window's own surface, or else Xlib's way into the window
@@ -421,7 +464,6 @@ void WindowHost::presented() {
 // What the first frame does not need waits until it is out.
 void WindowHost::finish_setup() {
     set_up_ = true;
-    SDL_SetWindowMinimumSize(window_, min_w_, min_h_);
     set_window_icon(window_);
     SDL_StopTextInput();  // keys are read as keys; no input method needed
     // Over the whole window, bars included, the driver's arrow is the only
@@ -733,7 +775,10 @@ bool WindowHost::handle(const SDL_Event& e) {
                     window_changing();
                     toggled_ = false;  // what the full-screen key asked for, if anything
                     break;
-                case SDL_WINDOWEVENT_MOVED: window_changing(); break;
+                case SDL_WINDOWEVENT_MOVED:
+                    window_changing();
+                    check_frame_once();
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_RESTORED: shown_frame_.show_all_again(); break;
                 default: break;
