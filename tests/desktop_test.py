@@ -535,7 +535,8 @@ class Cage(Wlroots):
 DESKTOPS = {"xfwm4": Xfwm4, "i3": I3, "kwin_x11": KwinX11, "mutter_x11": MutterX11, "sway": Sway,
             "mutter": Mutter, "mutter_scale2": Mutter2, "kwin_wayland": KwinWayland, "cage": Cage}
 NEEDS = {"xfwm4": "xfwm4", "i3": "i3", "kwin_x11": "kwin_x11", "mutter_x11": "mutter", "sway": "sway",
-         "mutter": "mutter", "mutter_scale2": "mutter", "kwin_wayland": "kwin_wayland", "cage": "cage"}
+         "mutter": "mutter", "mutter_scale2": "mutter", "kwin_wayland": "kwin_wayland", "cage": "cage",
+         "weston_seatless": "weston", "cage_decorated": "cage"}
 
 
 # ---- the checks ------------------------------------------------------------
@@ -576,7 +577,78 @@ class Run:
         return at if ok else None
 
 
+def seatless(name, program, bare, out):
+    """weston's headless backend has no seat: the program ends with status 1
+    and names it; the bare SDL program shows SDL 2.26.5's crash there."""
+    s = Session(out, name)
+    run = Run(name, None, None, out)
+    try:
+        runtime = s.runtime_dir()
+        s.env["XDG_RUNTIME_DIR"] = runtime
+        s.start(["weston", "--backend=headless-backend.so", "--socket=wayland-seatless"], {}, "desktop")
+        wait_for("weston's socket", lambda: os.path.exists(os.path.join(runtime, "wayland-seatless")))
+        env = dict(s.env, WAYLAND_DISPLAY="wayland-seatless")
+        r = subprocess.run([program], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, timeout=GUARD)
+        said = (r.stdout + r.stderr).decode(errors="replace")
+        run.record("no_seat", r.returncode == 1 and "has no seat" in said,
+                   "status %d: %s" % (r.returncode, said.strip().splitlines()[0] if said.strip() else ""))
+        b = subprocess.run([bare], env=dict(env, SDL_VIDEODRIVER="wayland"), stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=GUARD)
+        crashed = b.returncode == -signal.SIGSEGV
+        run.record("bare_sdl", True, "known: SDL crashes in SDL_Init without a seat" if crashed else
+                   "fixed: the bare SDL program ended with status %d (the check before SDL can go)" % b.returncode)
+        return run.results
+    finally:
+        s.end()
+
+
+def shows_within(d, seconds, test):
+    until = time.monotonic() + seconds
+    while time.monotonic() < until:
+        shot = d.shot()
+        if test(shot):
+            return True, shot
+        time.sleep(0.2)
+    return False, shot
+
+
+def cage_decorated(name, program, bare, out):
+    """cage without -d asks its client to draw its own decorations: SDL 2.26
+    with libdecor shows nothing there, the bare SDL program as the program."""
+    s = Session(out, name)
+    run = Run(name, None, None, out)
+    try:
+        snaps = headless_snaps(program, s.work)
+        shown = {}
+        for who, argv, test in (
+                ("bare", [bare], lambda shot: ImageChops.difference(
+                    shot.crop((shot.width // 2 - 20, shot.height // 2 - 20, shot.width // 2 + 20,
+                               shot.height // 2 + 20)), Image.new("RGB", (40, 40), "white")).getbbox() is None),
+                ("program", [program], lambda shot: find_screen(shot, snaps, "normal") is not None)):
+            d = Cage(s, program, bare)
+            d.start()
+            e = dict(d.compositor_env(), XDG_RUNTIME_DIR=d.runtime, SDL_VIDEODRIVER="wayland")
+            p = s.start(["cage", "--"] + argv, e, who, True)
+            shown[who], shot = shows_within(d, 5.0, test)
+            shot.save(os.path.join(out, "%s-%s.png" % (name, who)))
+            os.killpg(p.pid, signal.SIGTERM)
+            p.wait(GUARD)
+        if shown["program"]:
+            run.record("csd", True, "fixed: the window shows under cage without -d")
+        else:
+            run.record("csd", not shown["bare"], "known: the bare SDL program is black too" if not shown["bare"]
+                       else "only the program stays black")
+        return run.results
+    finally:
+        s.end()
+
+
 def run_desktop(name, program, bare, out):
+    if name == "cage_decorated":
+        return cage_decorated(name, program, bare, out)
+    if name == "weston_seatless":
+        return seatless(name, program, bare, out)
     s = Session(out, name)
     try:
         snaps = headless_snaps(program, s.work)
@@ -673,7 +745,7 @@ def whole(shot, at, snaps):
 
 
 def main(argv):
-    if len(argv) != 5 or argv[3] not in DESKTOPS:
+    if len(argv) != 5 or argv[3] not in NEEDS:
         print(__doc__, file=sys.stderr)
         return 2
     program, bare, name, out = os.path.abspath(argv[1]), os.path.abspath(argv[2]), argv[3], argv[4]

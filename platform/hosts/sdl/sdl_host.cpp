@@ -38,6 +38,7 @@
 #include "platform/hosts/sdl/sdl_present.h"
 #include "platform/hosts/sdl/sdl_quit_signals.h"
 #include "platform/hosts/sdl/sdl_settings.h"
+#include "platform/hosts/sdl/wayland_seat.h"
 #include "platform/present/deferred_reset.h"
 #include "platform/present/png_file.h"
 #include "platform/present/present.h"
@@ -313,6 +314,7 @@ bool WindowHost::open(std::string& why) {
     // thread, and so that a display that never answers cannot hold them off).
     watch_quit_signals();
     set_hints_before_sdl_starts();
+    if (wayland_compositor_has_no_seat(why)) return false;
     if (!init_sdl_without_compose_table()) {
         why = why_no_display(SDL_GetError());
         SDL_Quit();
