@@ -417,6 +417,9 @@
         arrived();
         if (!current()) return new Promise(() => {});  // given up on, or started anew meanwhile
         program = instance;
+        // ?alias=ctrl+1=alt+f1,...: keys the browser or the desktop leaves
+        // to the page that stand for keys they take (--key-alias).
+        if (query.has('alias')) instance.ccall('vovorev_key_aliases', 'number', ['string'], [query.get('alias')]);
         if (record.checked) instance._vovorev_record(1);
         return instance.ccall('main', 'number', [], [], { async: true });
       })

@@ -259,6 +259,7 @@ private:
     // Hands one event on; true when it was input for the devices.
     bool handle(const SDL_Event& e);
     void move_pointer(int wx, int wy);
+    void show_desktop_pointer_over_bars(int wx, int wy);
     void warp_pointer_to(int sx, int sy);
     void settle_pointer();
     void window_changing();
@@ -292,6 +293,7 @@ private:
     bool kept_over_window_ = false;          // the pointer was over the window as the change began
     bool asked_for_scale_ = false;           // VOVOREV_SCALE or --scale given
     bool frame_checked_ = false;             // check_frame_once() found the frame
+    bool desktop_pointer_shown_ = false;     // over the bars (show_desktop_pointer_over_bars)
     std::int64_t decoration_redraw_us_ = 0;  // when redraw_decoration() is due again; 0: never
     // The longest idle sleep; 0 sleeps until an event comes.
     int wait_cap_ms_ = 0;
@@ -468,8 +470,8 @@ void WindowHost::finish_setup() {
     set_up_ = true;
     set_window_icon(window_);
     SDL_StopTextInput();  // keys are read as keys; no input method needed
-    // Over the whole window, bars included, the driver's arrow is the only
-    // pointer.
+    // Over the picture the driver's arrow is the only pointer (over the
+    // bars: show_desktop_pointer_over_bars).
     SDL_ShowCursor(SDL_DISABLE);
     if (is_wayland()) {
         redraw_decoration(window_);
@@ -753,10 +755,18 @@ bool WindowHost::user_is_in_window() const {
     return px >= x && px < x + w && py >= y && py < y + h;
 }
 
+// Over the picture the driver's arrow is the only pointer; over the black
+// bars, where the arrow waits at the picture's nearest edge, the desktop's
+// shows, so that the user still sees where the pointer is.
+void WindowHost::show_desktop_pointer_over_bars(int wx, int wy) {
+    const bool over_bars = !placement_.contains(wx, wy);
+    if (over_bars == desktop_pointer_shown_) return;
+    desktop_pointer_shown_ = over_bars;
+    SDL_ShowCursor(over_bars ? SDL_ENABLE : SDL_DISABLE);
+}
+
 void WindowHost::move_pointer(int wx, int wy) {
-    // The driver's arrow is the only pointer over the whole window: the
-    // desktop's stays hidden over the black bars too, where the arrow waits
-    // at the picture's nearest edge.
+    show_desktop_pointer_over_bars(wx, wy);
     int sx = 0, sy = 0;
     placement_.to_screen(wx, wy, sx, sy);
     input::pointer(sx, sy);

@@ -31,6 +31,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@
 #include "platform/frame/frame_changes.h"
 #include "platform/frame/frame_compose.h"
 #include "platform/hosts/web/built_in_font.h"
+#include "platform/record/key_aliases.h"
 #include "platform/record/session_recorder.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/stroked_font.h"
@@ -352,4 +354,12 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* vovorev_picture() { return platform::br
 // what is recorded so far, kept after recording stops.
 EMSCRIPTEN_KEEPALIVE void vovorev_record(int on) { on ? platform::record::start_memory() : platform::record::stop(); }
 EMSCRIPTEN_KEEPALIVE const char* vovorev_session() { return platform::record::memory_text().c_str(); }
+// The address's ?alias= (--key-alias of the desktop program): 1 when they
+// are in force, 0 when the text is not sound (said on the console).
+EMSCRIPTEN_KEEPALIVE int vovorev_key_aliases(const char* text) {
+    std::string problem;
+    if (platform::script::apply_key_aliases(text, problem)) return 1;
+    std::fprintf(stderr, "vovorev: ?alias=: %s\n", problem.c_str());
+    return 0;
+}
 }
