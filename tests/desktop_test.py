@@ -508,6 +508,7 @@ class KwinWayland(WaylandDesktop):
 class Cage(Wlroots):
     """The kiosk: one client, full screen, its decorations off (-d)."""
     width, height = 1024, 768  # its nested output's size
+    driver = "wayland"
 
     def start(self):
         start_xvfb(self.s, self.width, self.height)
@@ -517,9 +518,8 @@ class Cage(Wlroots):
     def launch(self, argv, env=None, name="program"):
         e = self.compositor_env()
         e.update({"XDG_RUNTIME_DIR": self.runtime, "WLR_X11_OUTPUTS": "1"})
-        # cage runs as nobody; its one client (the program) with it, as a
-        # native Wayland client (cage's Xwayland: README, troubleshooting)
-        e["SDL_VIDEODRIVER"] = "wayland"
+        # cage runs as nobody; its one client (the program) with it
+        e["SDL_VIDEODRIVER"] = self.driver
         return self.s.start(["cage", "-d", "--"] + argv, e, name, True)
 
     def maximise(self):
@@ -532,11 +532,18 @@ class Cage(Wlroots):
         raise NotImplementedError("cage has no tiles")
 
 
+class CageXwayland(Cage):
+    """cage's one client through its Xwayland (SDL's X11 surface, which is
+    drawn with framebuffer acceleration off)."""
+    driver = "x11"
+
+
 DESKTOPS = {"xfwm4": Xfwm4, "i3": I3, "kwin_x11": KwinX11, "mutter_x11": MutterX11, "sway": Sway,
-            "mutter": Mutter, "mutter_scale2": Mutter2, "kwin_wayland": KwinWayland, "cage": Cage}
+            "mutter": Mutter, "mutter_scale2": Mutter2, "kwin_wayland": KwinWayland, "cage": Cage,
+            "cage_xwayland": CageXwayland}
 NEEDS = {"xfwm4": "xfwm4", "i3": "i3", "kwin_x11": "kwin_x11", "mutter_x11": "mutter", "sway": "sway",
          "mutter": "mutter", "mutter_scale2": "mutter", "kwin_wayland": "kwin_wayland", "cage": "cage",
-         "weston_seatless": "weston", "cage_decorated": "cage"}
+         "weston_seatless": "weston", "cage_decorated": "cage", "cage_xwayland": "cage"}
 
 
 # ---- the checks ------------------------------------------------------------
