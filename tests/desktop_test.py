@@ -14,6 +14,7 @@ at, the arrow aside. Checks, each a line "DESKTOP CHECK ok|FAIL why":
   arrow_start  the arrow shows in the first frame, with no mouse movement
   buttons      the drawn maximise and restore buttons give those snaps
   menu         a click on the icon opens the system menu; Esc closes it
+  alias        Ctrl+1, a key alias for Alt+F1, opens it too
   maximise     the desktop's own maximise: the whole picture, sharp
   fullscreen   F11: the whole output, the picture whole at the best scale
   arrow_full   the arrow shows in full screen with no mouse movement
@@ -276,8 +277,10 @@ class Desktop:
     def move(self, x, y):
         x_tool(self.s, "xdotool", "mousemove", str(x), str(y))
 
-    def click(self, x, y, n=1):
-        x_tool(self.s, "xdotool", "mousemove", str(x), str(y), "click", "--repeat", str(n), "--delay", "80", "1")
+    def click(self, x, y):
+        """A user's click: the pointer comes, the button is held a moment."""
+        x_tool(self.s, "xdotool", "mousemove", str(x), str(y), "sleep", "0.05", "mousedown", "1", "sleep", "0.08",
+               "mouseup", "1")
 
     # what each desktop does its own way
     def maximise(self):
@@ -674,7 +677,7 @@ def checks(run, d, program):
     # the user's pointer rests where the window opens (mutter moves it to a
     # place of its own as it starts)
     d.move(d.width // 2, d.height // 2)
-    p = d.launch([program])
+    p = d.launch([program, "--key-alias", "ctrl+1=alt+f1"])
     at = run.check_screen("first_frame", "normal", "first frame")
     if at is None:
         return
@@ -694,6 +697,11 @@ def checks(run, d, program):
     run.check_screen("menu", "menu", "menu from the icon")
     d.key("Escape")
     at = run.check_screen("menu", "normal", "menu closed") or at
+    # a key alias: Ctrl+1, which no desktop takes, for Alt+F1
+    d.key("ctrl+1")
+    run.check_screen("alias", "menu", "menu from Ctrl+1")
+    d.key("Escape")
+    at = run.check_screen("alias", "normal", "menu closed again") or at
     # the desktop's maximise
     try:
         d.maximise()

@@ -50,6 +50,11 @@ bool deliver(const Event& given) {
     return taken;
 }
 
+bool key_stores(Key k, unsigned mods) {
+    const Event e = aliased(Event::key_down(k, mods));
+    return stores_keystroke(e.key, e.mods);
+}
+
 void set_key_aliases(const KeyAlias* aliases, int n) {
     g_alias_count = 0;
     for (int i = 0; i < n && i < kMaxKeyAliases; ++i) g_aliases[g_alias_count++] = aliases[i];

@@ -81,6 +81,10 @@ struct KeyAlias {
 constexpr int kMaxKeyAliases = 16;
 // Replaces the aliases in force with the first kMaxKeyAliases of these.
 void set_key_aliases(const KeyAlias* aliases, int n);
+// Whether `k` with `mods` stores a keystroke once its alias, if any, is
+// applied: for a host that queues only real input (Ctrl+1 stores nothing
+// itself, but stands for Alt+F1 with an alias).
+bool key_stores(Key k, unsigned mods);
 
 // Where input can reach the program: each input request (the host's poll)
 // and each delay (the host's wait). The core marks where each begins and

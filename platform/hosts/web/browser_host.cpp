@@ -249,8 +249,9 @@ EM_BOOL BrowserHost::on_key_down(int, const EmscriptenKeyboardEvent* e, void* se
     Key key{};
     unsigned mods = kNone;
     if (!browser_key(*e, key, mods)) return EM_FALSE;
-    // A combination the BIOS stores nothing for is no input, and wakes nothing.
-    if (stores_keystroke(key, mods)) host->queue(Event::key_down(key, mods));
+    // A combination the BIOS stores nothing for (its alias applied) is no
+    // input, and wakes nothing.
+    if (input::key_stores(key, mods)) host->queue(Event::key_down(key, mods));
     return browser_keeps(*e) ? EM_FALSE : EM_TRUE;
 }
 
