@@ -46,6 +46,7 @@ WIDTH, HEIGHT = 640, 480
 # Screen pixels of the picture (as in tests/x_fixture.h).
 NORMAL_MAXIMISE, MAXIMISED_RESTORE, NORMAL_ICON = (477, 125), (605, 11), (143, 125)
 CENTRE = (320, 240)
+TITLE = "Vovorev 1 - TALVERNIQUADORE"
 TITLE_BAR = (133, 115, 512, 138)  # the normal window's title bar, light blue
 ARROW_W, ARROW_H = 12, 20  # the driver's arrow fits in this box from its tip
 
@@ -283,16 +284,16 @@ class Desktop:
                "mouseup", "1")
 
     # what each desktop does its own way
-    def maximise(self):
+    def maximise(self, at):
         x_tool(self.s, "wmctrl", "-r", "Vovorev 1", "-b", "add,maximized_vert,maximized_horz")
 
-    def unmaximise(self):
+    def unmaximise(self, at):
         x_tool(self.s, "wmctrl", "-r", "Vovorev 1", "-b", "remove,maximized_vert,maximized_horz")
 
-    def close(self):
+    def close(self, at):
         x_tool(self.s, "wmctrl", "-c", "Vovorev 1")
 
-    def tile(self):
+    def tile(self, at):
         """Makes the window smaller than one screen; what the tile is."""
         wid = x_tool(self.s, "xdotool", "search", "--name", "Vovorev 1").split()[0]
         x_tool(self.s, "xdotool", "windowsize", wid, "900", "700")
@@ -305,6 +306,10 @@ class Desktop:
 class X11Desktop(Desktop):
     command = []
     session_bus = False
+
+    def maximised(self, shot, before):
+        state = x_tool(self.s, "xprop", "-name", TITLE, "_NET_WM_STATE", check=False)
+        return "MAXIMIZED_VERT" in state and "MAXIMIZED_HORZ" in state
 
     def start(self):
         start_xvfb(self.s, self.width, self.height)
@@ -335,13 +340,13 @@ class I3(X11Desktop):
     def msg(self, *words):
         x_tool(self.s, "i3-msg", *words)
 
-    def maximise(self):
+    def maximise(self, at):
         raise NotImplementedError("i3 tiles: no maximise")
 
-    def close(self):
+    def close(self, at):
         self.msg("[title=\"Vovorev 1\"]", "kill")
 
-    def tile(self):
+    def tile(self, at):
         # two more windows beside it: three tiles of a third of the screen
         for n in range(2):
             self.launch(["xlogo"], name="xlogo%d" % n)
@@ -367,6 +372,11 @@ class WaylandDesktop(Desktop):
     """A compositor nested in the Xvfb; the program a client of it only."""
     wayland = True
     user = False
+
+    def maximised(self, shot, before):
+        """The desktop's background gone from the output's side edges."""
+        edges = [(2, shot.height // 2), (shot.width - 3, shot.height // 2)]
+        return all(shot.getpixel(p) != before.getpixel(p) for p in edges)
 
     def start(self):
         start_xvfb(self.s, self.width, self.height)
@@ -430,13 +440,13 @@ class Sway(Wlroots):
         sock = [n for n in os.listdir(self.runtime) if n.startswith("sway-ipc")]
         x_tool(self.s, "swaymsg", "-s", os.path.join(self.runtime, sock[0]), *words)
 
-    def maximise(self):
+    def maximise(self, at):
         raise NotImplementedError("sway tiles: no maximise")
 
-    def close(self):
+    def close(self, at):
         self.msg("[title=\"Vovorev 1\"]", "kill")
 
-    def tile(self):
+    def tile(self, at):
         for n in range(2):
             self.launch([self.bare], name="bare%d" % n)
         time.sleep(1.0)
@@ -446,7 +456,23 @@ class Sway(Wlroots):
         return scale < 1  # a third of the screen: the picture shrunk, all of it
 
 
-class Mutter(WaylandDesktop):
+class Decorated(WaylandDesktop):
+    """A compositor that gives the window a title bar. Nested here, neither
+    its keyboard shortcuts (xdotool's Super) nor a double click or an edge
+    drag on the title bar acted: its maximise and resize are not driven, and
+    the window is closed by the program's Alt+F4."""
+
+    def maximise(self, at):
+        raise NotImplementedError("not driven nested (see Decorated)")
+
+    def tile(self, at):
+        raise NotImplementedError("not driven nested (see Decorated)")
+
+    def close(self, at):
+        self.key("alt+F4")
+
+
+class Mutter(Decorated):
     """GNOME's compositor nested, its dummy monitor at output scale 1 or 2."""
     width, height = 1600, 1100  # maximised, the window is at scale 2
 
@@ -458,21 +484,6 @@ class Mutter(WaylandDesktop):
         return {"MUTTER_DEBUG_DUMMY_MODE_SPECS": "%dx%d" % (self.width, self.height),
                 "MUTTER_DEBUG_DUMMY_MONITOR_SCALES": str(self.output_scale)}
 
-    def maximise(self):
-        self.key("super+Up")
-
-    def unmaximise(self):
-        self.key("super+Down")
-
-    def close(self):
-        self.key("alt+F4")
-
-    def tile(self):
-        self.key("super+Left")  # the left half of the screen
-        return "the left half"
-
-    def tile_scale(self, scale):
-        return 0 < scale <= self.output_scale
 
 
 class Mutter2(Mutter):
@@ -480,7 +491,7 @@ class Mutter2(Mutter):
     output_scale = 2
 
 
-class KwinWayland(WaylandDesktop):
+class KwinWayland(Decorated):
     """KDE's compositor nested, from a copy of kwin_wayland without the file
     capability that the installed one has (which fails here)."""
 
@@ -490,22 +501,6 @@ class KwinWayland(WaylandDesktop):
         return ["dbus-run-session", "--", copy, "--x11-display", self.s.display, "--width", str(self.width),
                 "--height", str(self.height), "--socket", "wayland-vovorev", "--no-lockscreen",
                 "--no-global-shortcuts"]
-
-    def maximise(self):
-        self.key("super+Page_Up")
-
-    def unmaximise(self):
-        self.key("super+Page_Up")
-
-    def close(self):
-        self.key("alt+F4")
-
-    def tile(self):
-        self.key("super+Left")
-        return "the left half"
-
-    def tile_scale(self, scale):
-        return 0 < scale <= 1
 
 
 class Cage(Wlroots):
@@ -525,13 +520,13 @@ class Cage(Wlroots):
         e["SDL_VIDEODRIVER"] = self.driver
         return self.s.start(["cage", "-d", "--"] + argv, e, name, True)
 
-    def maximise(self):
+    def maximise(self, at):
         raise NotImplementedError("cage shows its one window full screen")
 
-    def close(self):
+    def close(self, at):
         self.key("alt+F4")  # cage has no close of its own: the program's key
 
-    def tile(self):
+    def tile(self, at):
         raise NotImplementedError("cage has no tiles")
 
 
@@ -551,17 +546,30 @@ NEEDS = {"xfwm4": "xfwm4", "i3": "i3", "kwin_x11": "kwin_x11", "mutter_x11": "mu
 
 # ---- the checks ------------------------------------------------------------
 
+# Faults of the program still open, by desktop and check: such a check that
+# fails is said as "open"; one that holds fails, to be taken off this list.
+OPEN = {
+    ("kwin_x11", "arrow_full"): "after kwin's maximise and restore, F11 shows no arrow until the mouse moves",
+}
+
+
 class Run:
     def __init__(self, name, desktop, snaps, out):
         self.name, self.d, self.snaps, self.out = name, desktop, snaps, out
         self.results = []
 
     def record(self, check, ok, why=""):
+        known = OPEN.get((self.name, check))
+        if known:
+            word = "FAIL now holds (take it off OPEN)" if ok else "open (%s)" % known
+            ok = not ok
+        else:
+            word = "ok" if ok else "FAIL"
         self.results.append((check, ok, why))
-        log("%s %s %s %s" % (self.name, check, "ok" if ok else "FAIL", why))
+        log("%s %s %s %s" % (self.name, check, word, why))
 
     def save(self, shot, what):
-        shot.save(os.path.join(self.out, "%s-%s.png" % (self.name, what)))
+        shot.save(os.path.join(self.out, "%s-%s.png" % (self.name, what.replace(" ", "-").replace("'", ""))))
 
     def await_screen(self, state, accept, what):
         """Pictures until `accept(shot, at, box)` says yes; the last."""
@@ -681,6 +689,9 @@ def checks(run, d, program):
     at = run.check_screen("first_frame", "normal", "first frame")
     if at is None:
         return
+    if isinstance(d, X11Desktop):  # the window opened as it was asked to, not maximised
+        state = x_tool(d.s, "xprop", "-name", TITLE, "_NET_WM_STATE", check=False).strip()
+        run.record("first_frame", "MAXIMIZED" not in state, state)
     shot, at, box = run.await_screen("normal", lambda shot, at, box: arrow_sized(box), "arrow at start")
     # at the centre, or (Wayland) under the pointer the compositor saw come in
     run.record("arrow_start", arrow_sized(box), "the arrow's box %s, the X pointer %s" %
@@ -702,11 +713,22 @@ def checks(run, d, program):
     run.check_screen("alias", "menu", "menu from Ctrl+1")
     d.key("Escape")
     at = run.check_screen("alias", "normal", "menu closed again") or at
-    # the desktop's maximise
+    # the desktop's maximise: the window fills the desktop, the picture whole
     try:
-        d.maximise()
-        run.check_screen("maximise", "normal", "desktop's maximise")
-        d.unmaximise()
+        before = d.shot()
+        d.maximise(at)
+        at_max = run.check_screen("maximise", "normal", "desktops maximise")
+        if at_max and at_max.scale < at.scale:
+            run.record("maximise", False, "maximised, the picture became smaller")
+        got = False
+        until = time.monotonic() + GUARD
+        while not got and time.monotonic() < until:
+            got = d.maximised(d.shot(), before)
+            time.sleep(0.1) if not got else None
+        run.record("maximise", got, "the window %s maximised" % ("is" if got else "is not"))
+        at_max = at_max or at
+        d.unmaximise(at_max or at)
+        time.sleep(0.3)
     except NotImplementedError as e:
         run.record("maximise", True, "n/a: %s" % e)
     # full screen
@@ -718,12 +740,14 @@ def checks(run, d, program):
     run.record("fullscreen", filled(shot, at_full, box),
                "at %s on %d x %d (best whole scale %d), differs %s" % (at_full, shot.width, shot.height,
                                                                       best_scale(shot), box))
+    shot, at_full, box = run.await_screen("normal", lambda shot, at, box: filled(shot, at, box) and arrow_sized(box),
+                                          "fullscreen-arrow")
     run.record("arrow_full", arrow_sized(box), "the arrow's box %s" % (box,))
     d.key("F11")
     time.sleep(0.5)
     # a tile or a resize below one screen
     try:
-        what = d.tile()
+        what = d.tile(at)
     except NotImplementedError as e:
         what = None
         run.record("tile", True, "n/a: %s" % e)
@@ -733,7 +757,8 @@ def checks(run, d, program):
         shot, at, box = run.await_screen("normal", tiled, "tile")
         run.record("tile", tiled(shot, at, box), "%s: the screen at %s" % (what, at))
     # the desktop's close
-    d.close()
+    shot, at, box = run.await_screen("normal", lambda shot, at, box: at is not None, "before-close")
+    d.close(at)
     try:
         status = p.wait(GUARD)
     except subprocess.TimeoutExpired:

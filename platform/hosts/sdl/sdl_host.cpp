@@ -39,6 +39,7 @@
 #include "platform/hosts/sdl/sdl_quit_signals.h"
 #include "platform/hosts/sdl/sdl_settings.h"
 #include "platform/hosts/sdl/wayland_seat.h"
+#include "platform/hosts/sdl/x11_frame.h"
 #include "platform/present/deferred_reset.h"
 #include "platform/present/png_file.h"
 #include "platform/present/present.h"
@@ -292,7 +293,8 @@ private:
     bool toggled_ = false;                   // the full-screen key came, its size change not yet
     bool kept_over_window_ = false;          // the pointer was over the window as the change began
     bool asked_for_scale_ = false;           // VOVOREV_SCALE or --scale given
-    bool frame_checked_ = false;             // check_frame_once() found the frame
+    bool frame_checked_ = false;             // fit_decoration() found the frame
+    WindowFit opened_fit_;                   // the window as it was opened
     bool desktop_pointer_shown_ = false;     // over the bars (show_desktop_pointer_over_bars)
     std::int64_t decoration_redraw_us_ = 0;  // when redraw_decoration() is due again; 0: never
     // The longest idle sleep; 0 sleeps until an event comes.
@@ -361,6 +363,7 @@ bool WindowHost::create_window(std::string& why) {
     say_shrunk(fit, usable);
     set_minimum_size(fit);
     SDL_ShowWindow(window_);
+    opened_fit_ = fit;
     if (!settings_.fullscreen) fit_decoration(fit);
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
@@ -390,7 +393,9 @@ void WindowHost::fit_decoration(const WindowFit& fit) {
     if (asked_for_scale_ || is_wayland()) return;
     SDL_PumpEvents();  // the frame's extents come as a property change
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 || top + left + bottom + right == 0)
+        return;  // not framed yet: check_frame_once() comes back to it
+    frame_checked_ = true;
     SDL_Rect usable{};
     const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
     const WindowFit framed = window_for_display(display, left + right, top + bottom, usable);
@@ -398,6 +403,7 @@ void WindowHost::fit_decoration(const WindowFit& fit) {
     min_w_ = std::min(min_w_, framed.w);
     min_h_ = std::min(min_h_, framed.h);
     SDL_SetWindowMinimumSize(window_, min_w_, min_h_);
+    x11_drop_maximised(window_);  // for not fitting, as kwin does
     SDL_SetWindowSize(window_, framed.w, framed.h);
     SDL_SetWindowPosition(window_, usable.x + left + (usable.w - left - right - framed.w) / 2,
                           usable.y + top + (usable.h - top - bottom - framed.h) / 2);
@@ -419,17 +425,11 @@ void WindowHost::keep_frame_on_desktop(const SDL_Rect& usable, int top, int left
 }
 
 // A window manager that frames the window only after SDL's first look
-// (xfwm4) moves it as it does: the frame is looked at then, once.
+// (kwin, xfwm4) moves it as it does: the frame is looked at then, once.
 void WindowHost::check_frame_once() {
     if (frame_checked_ || is_wayland() || settings_.fullscreen) return;
     if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)) != 0) return;
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 || top + left + bottom + right == 0)
-        return;
-    frame_checked_ = true;
-    SDL_Rect usable{};
-    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
-    if (SDL_GetDisplayUsableBounds(display, &usable) == 0) keep_frame_on_desktop(usable, top, left, bottom, right);
+    fit_decoration(opened_fit_);
 }
 
 // The window's own surface, or else Xlib's way into the window
@@ -798,6 +798,11 @@ bool WindowHost::handle(const SDL_Event& e) {
             return false;
         case SDL_MOUSEMOTION:
             if (deferred_reset_.pending()) return false;  // from before the reset
+            // Beyond the window's size as last seen: motion of a window that
+            // has grown (a window manager's maximise; kwin sends the crossing
+            // before the size), which the old placement would put on the
+            // picture's edge. The arrow keeps its pixel through the change.
+            if (e.motion.x >= surface_w_ || e.motion.y >= surface_h_) return false;
             trace("input");
             move_pointer(e.motion.x, e.motion.y);
             return true;
