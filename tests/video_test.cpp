@@ -74,14 +74,20 @@ class Video : public testing_program::ProgramRun {
 protected:
     // Runs the program's video of `script`; the frames' durations (ms) and
     // the palette as Pillow reads them.
-    Outcome make(const std::string& script, const std::string& video = "run.gif") {
+    Outcome make(const std::string& script, const std::string& video = "run.gif",
+                 std::vector<std::string> options = {}) {
         const fs::path file = dir_ / "input.script";
         std::ofstream(file, std::ios::binary) << script;
-        return run({{"VOVOREV_SCRIPT", file.string()}}, "", {"--video", video});
+        options.insert(options.end(), {"--video", video});
+        return run({{"VOVOREV_SCRIPT", file.string()}}, "", options);
     }
-    std::string read_back(const std::vector<std::string>& snaps) {
+    // The frames of `video` go to `frames` as frame-N.ppm, the snaps to the
+    // run's folder; the frames' lengths and the palette, as Pillow says.
+    std::string read_back(const std::vector<std::string>& snaps, const std::string& video = "run.gif",
+                          const fs::path& frames = {}) {
+        const fs::path folder = frames.empty() ? dir_ : frames;
         std::string command = "/usr/bin/python3 " VOVOREV_SOURCE_DIR "/tests/gif_frames.py '" +
-                              (dir_ / "run.gif").string() + "' '" + dir_.string() + "'";
+                              (dir_ / video).string() + "' '" + folder.string() + "'";
         for (const std::string& s : snaps) command += " '" + (dir_ / s).string() + "'";
         std::string out;
         if (FILE* p = popen(command.c_str(), "r")) {
@@ -149,6 +155,62 @@ TEST_F(Video, FramesTimesPaletteAndPicturesOfTheRun) {
     }
     EXPECT_EQ(read_ppm(dir_ / "f3.ppm").rgb, read_ppm(dir_ / "f5.ppm").rgb);
     EXPECT_EQ(read_ppm(dir_ / "f1.ppm").rgb, read_ppm(dir_ / "f6.ppm").rgb);
+}
+
+// A button held down across `wait`s: the pushed-in frame shows for as long
+// as the script holds it, whatever the program's release checks (a delay of
+// 100 ms and a poll, over and over) did meanwhile. Only the first 100 ms
+// after the press, when the button was drawn pushed in, are the program's
+// own time; the checks' delays draw nothing and are the user's, which the
+// `wait` of the release gives.
+TEST_F(Video, AButtonHeldDownShowsForTheWaitsThatHoldIt) {
+    const Outcome run = make(
+        "move 477 125           # the maximise button\n"
+        "wait 200; down\n"
+        "snap held.png\n"
+        "wait 700; move 478 126  # still held, and still over the button\n"
+        "wait 900; up\n"
+        "snap maximised.png\n"
+        "wait 400; key alt+f4\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string info = read_back({"held.png", "maximised.png"});
+    // 300 ms (the move's default step) with the arrow at the centre, 200
+    // with it on the button; pushed in 800: the program's 100 ms of drawing
+    // it, after which the snap comes, and the 700 from the snap on; 900
+    // under the moved arrow; maximised until Alt+F4 400 later (more than a
+    // last frame's least).
+    EXPECT_EQ(info, "frames 5\nframe 0 300\nframe 1 200\nframe 2 800\nframe 3 900\nframe 4 400\n" + palette_line());
+    const Rgb8 held = read_ppm(dir_ / "held.ppm");
+    EXPECT_EQ(frame_problems(read_ppm(dir_ / "frame-2.ppm"), held, 477, 125), "");
+    EXPECT_EQ(frame_problems(read_ppm(dir_ / "frame-3.ppm"), held, 478, 126), "");
+    EXPECT_NE(held.rgb, read_ppm(dir_ / "maximised.ppm").rgb);
+}
+
+// With a scale, each frame is the 640 x 480 frame with every pixel a
+// square of scale x scale, shown as long; the palette stays.
+TEST_F(Video, ScaledFramesAreTheExactEnlargement) {
+    const std::string script = "move 40 40\nwait 200; key alt+f1\nwait 300; key x\nwait 300; key alt+f4\n";
+    constexpr int kScale = 3;
+    ASSERT_EQ(make(script, "small.gif").status, 0);
+    const Outcome big = make(script, "big.gif", {"--scale", std::to_string(kScale)});
+    ASSERT_EQ(big.status, 0) << big.err;
+    fs::create_directory(dir_ / "small");
+    fs::create_directory(dir_ / "big");
+    const std::string small_info = read_back({}, "small.gif", dir_ / "small");
+    EXPECT_EQ(read_back({}, "big.gif", dir_ / "big"), small_info);
+    const int frames = std::stoi(small_info.substr(std::string("frames ").size()));
+    EXPECT_GE(frames, 3) << small_info;
+    for (int i = 0; i < frames; ++i) {
+        const std::string name = "frame-" + std::to_string(i) + ".ppm";
+        const Rgb8 small = read_ppm(dir_ / "small" / name), large = read_ppm(dir_ / "big" / name);
+        ASSERT_EQ(large.width, 640 * kScale);
+        ASSERT_EQ(large.height, 480 * kScale);
+        int wrong = 0;
+        for (int y = 0; y < large.height; ++y)
+            for (int x = 0; x < large.width; ++x) wrong += large.at(x, y) != small.at(x / kScale, y / kScale);
+        EXPECT_EQ(wrong, 0) << "frame " << i;
+    }
 }
 
 // A video that cannot be written fails the run as a snap does: its

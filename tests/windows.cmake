@@ -14,7 +14,7 @@ add_executable(vovorev_windows_tests
   program_invariants.cpp program_runner.cpp program_runner_win32.cpp random_use_test.cpp screen_areas_test.cpp
   script_parser_test.cpp system_menu_test.cpp undefined_notice_test.cpp present_scaling_test.cpp
   window_scripts_test.cpp window_states_test.cpp present_compose_test.cpp window_rows_test.cpp main_loop_test.cpp no_default_host.cpp
-  win32_keys_test.cpp windows_system_test.cpp session_record_test.cpp
+  win32_keys_test.cpp windows_system_test.cpp session_record_test.cpp failure_pictures_test.cpp
   $<TARGET_OBJECTS:vovorev_program_main>)
 target_link_libraries(vovorev_windows_tests PRIVATE
   vovorev_program vovorev_start vovorev_script vovorev_png vovorev_frame vovorev_present vovorev_host_win32
@@ -57,3 +57,12 @@ set_tests_properties(windows_window windows_installer PROPERTIES TIMEOUT 300 ENV
 set_tests_properties(windows_installer PROPERTIES LABELS windows)
 # Alone, with wineservers of its own (see the script).
 set_tests_properties(windows_window PROPERTIES LABELS "windows;windows_display" RUN_SERIAL ON)
+
+# Its videos (the Windows Imaging Component's GIF encoder) against the
+# Linux build's (giflib), frame for frame as Pillow reads them.
+set(VOVOREV_LINUX_PROGRAM "${PROJECT_SOURCE_DIR}/build/vovorev" CACHE FILEPATH
+  "the Linux build whose videos the Windows build's are compared with")
+add_test(NAME windows_video COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/wine_video_test.py
+  $<TARGET_FILE:vovorev> ${VOVOREV_LINUX_PROGRAM} ${PROJECT_SOURCE_DIR}/tools/screenshots/session.vsc
+  ${PROJECT_SOURCE_DIR}/tools/typical_session.vsc)
+set_tests_properties(windows_video PROPERTIES LABELS windows TIMEOUT 300)

@@ -10,6 +10,7 @@ namespace platform::input {
 namespace {
 
 constinit Listener* g_listener = nullptr;
+constinit PointWatcher g_point_watcher = nullptr;
 constinit KeyAlias g_aliases[kMaxKeyAliases] = {};
 constinit int g_alias_count = 0;
 
@@ -60,7 +61,8 @@ void set_key_aliases(const KeyAlias* aliases, int n) {
     for (int i = 0; i < n && i < kMaxKeyAliases; ++i) g_aliases[g_alias_count++] = aliases[i];
 }
 
-void begin_point() {
+void begin_point(bool settled) {
+    if (settled && g_point_watcher != nullptr) g_point_watcher();
     if (g_listener != nullptr) g_listener->point_begins();
 }
 
@@ -69,5 +71,7 @@ void end_point() {
 }
 
 void set_listener(Listener* listener) { g_listener = listener; }
+
+void set_point_watcher(PointWatcher watcher) { g_point_watcher = watcher; }
 
 }  // namespace platform::input

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/record/key_aliases.h"
+#include "platform/script/key_aliases.h"
 #include "platform/seam/run_settings.h"
 #include "platform/seam/shown_text.h"
 
@@ -38,8 +38,12 @@ constexpr Option kOptions[] = {
      "unset, nothing recorded"},
     {"video", "VOVOREV_VIDEO", "FILE", "with --script: write the run as an animated GIF in FILE",
      "unset, no video"},
+    {"failures", "VOVOREV_FAILURES", "DIR", "with --script: keep the screen seen at each failed check as DIR/line-K.png",
+     "unset, no pictures"},
     {"trace", "VOVOREV_TRACE", "FILE", "write time stamps of start-up, input and frames to FILE",
      "unset, no trace"},
+    {"announce", "VOVOREV_ANNOUNCE", nullptr, "say each change of the screen in words, a line on standard output",
+     "unset, nothing said"},
     {"busy-poll", "VOVOREV_BUSY_POLL", nullptr, "never sleep between polls (the latency reference)",
      "sleep while idle"},
     {"key-alias", "VOVOREV_KEY_ALIAS", "KEY=KEY", "a key the desktop leaves alone that stands for one it "

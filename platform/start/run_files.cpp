@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/record/key_aliases.h"
+#include "platform/script/key_aliases.h"
 #include "platform/record/session_recorder.h"
 #include "platform/seam/run_settings.h"
 #include "platform/seam/shown_text.h"
@@ -34,6 +34,12 @@ int open_run_files() {
     apply_key_aliases();
     if (given(run_setting("VOVOREV_VIDEO")) && !given(run_setting("VOVOREV_SCRIPT"))) {
         std::fprintf(stderr, "vovorev: a video (--video) is made of a scripted run: give --script too\n");
+        return kRefused;
+    }
+    if (given(run_setting("VOVOREV_FAILURES")) && !given(run_setting("VOVOREV_SCRIPT"))) {
+        std::fprintf(stderr,
+                     "vovorev: the pictures of failed checks (--failures) are of a scripted run: give "
+                     "--script too\n");
         return kRefused;
     }
     const char* record = run_setting("VOVOREV_RECORD");

@@ -1,11 +1,12 @@
 // Reads the text of an input script into steps. Every mistake is reported
 // with its line before the program starts, so a run never stops half-way
 // over a typing error.
-#include "platform/hosts/headless/script.h"
+#include "platform/script/script.h"
 
 #include <algorithm>
 #include <charconv>
 
+#include "platform/describe/announcer.h"
 #include "platform/present/png_file.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/screen_hash.h"
@@ -95,12 +96,6 @@ void Run::quit() { end_program(0); }
 
 namespace {
 
-struct Prefix {
-    std::string_view text;
-    unsigned mods;
-};
-constexpr Prefix kPrefixes[] = {{"shift+", kShift}, {"ctrl+", kCtrl}, {"alt+", kAlt}};
-
 Mistake read_key_word(std::string_view word, input::Event& out) {
     // A bare number is a scan code with character code 0.
     if (all_digits(word)) {
@@ -111,15 +106,15 @@ Mistake read_key_word(std::string_view word, input::Event& out) {
     }
     unsigned mods = kNone;
     std::string_view name = word;
-    for (const Prefix& p : kPrefixes) {
-        if (name.substr(0, p.text.size()) == p.text) {
-            mods = p.mods;
-            name.remove_prefix(p.text.size());
+    for (const ModifierWord& m : kModifierWords) {
+        if (name.substr(0, m.prefix.size()) == m.prefix) {
+            mods = m.mods;
+            name.remove_prefix(m.prefix.size());
             break;
         }
     }
-    for (const Prefix& p : kPrefixes)
-        if (mods != kNone && name.substr(0, p.text.size()) == p.text)
+    for (const ModifierWord& m : kModifierWords)
+        if (mods != kNone && name.substr(0, m.prefix.size()) == m.prefix)
             return "key " + quoted(word) + " has more than one of shift+, ctrl+, alt+";
     Key key{};
     if (!key_named(name, key)) return "unknown key " + quoted(word);
@@ -193,6 +188,17 @@ Mistake read_after(const Words& w, Command& c) {
 
 Mistake read_nothing(const Words&, Command&) { return {}; }
 
+// The words are views into the line, so the text between the quotes keeps
+// its own spacing.
+Mistake read_said(const Words& w, Command& c) {
+    if (w.size() < 2) return "expected 'said \"TEXT\"'";
+    const char* begin = w[1].data();
+    const std::string_view text(begin, static_cast<std::size_t>(w.back().data() + w.back().size() - begin));
+    if (text.size() < 2 || text.front() != '"' || text.back() != '"') return "the text of said goes in double quotes";
+    c.text = std::string(text.substr(1, text.size() - 2));
+    return {};
+}
+
 // A full keyboard buffer drops a key, as the BIOS does; a combination the
 // BIOS stores nothing for is no input.
 void apply_input(const Command& c, int, Run&) { input::deliver(c.event); }
@@ -207,20 +213,30 @@ void apply_snap(const Command& c, int line, Run& run) {
 void apply_expect(const Command& c, int line, Run& run) {
     const int actual = screen().at(c.x, c.y);
     if (actual == c.colour) return;
-    run.fail(line, "pixel (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ") is " + std::to_string(actual) +
-                       ", expected " + std::to_string(c.colour));
+    run.mismatch(line, "pixel (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ") is " + std::to_string(actual) +
+                           ", expected " + std::to_string(c.colour));
 }
 
 void apply_screen(const Command& c, int line, Run& run) {
     const std::uint64_t actual = screen_hash();
     if (actual == c.number) return;
-    run.fail(line, "screen is " + hash_text(actual) + ", expected " + hash_text(c.number));
+    run.mismatch(line, "screen is " + hash_text(actual) + ", expected " + hash_text(c.number));
 }
 
 // `wait` and `after` say when, not what: the reader puts them on the step.
 void apply_nothing(const Command&, int, Run&) {}
 
 void apply_quit(const Command&, int, Run& run) { run.quit(); }
+
+// The words said last for a change of the screen (platform/describe/).
+void apply_said(const Command& c, int line, Run& run) {
+    const std::string& said = describe::last_said();
+    if (said == c.text) return;
+    constexpr std::size_t kLongestShown = 200;
+    std::string what = said.empty() ? std::string("nothing was said yet") : "said \"" + said + "\"";
+    what.append(", expected \"").append(shown_text(c.text, kLongestShown, false)).append("\"");
+    run.fail(line, what);
+}
 
 // The click is read as a move; the reader makes its press and release
 // steps from the down and up rows.
@@ -236,13 +252,23 @@ constexpr CommandKind kCommands[] = {
     {"wait", 1, "wait MS", read_wait, apply_nothing, false},
     {"after", 1, "after N", read_after, apply_nothing, false},
     {"quit", 0, "quit", read_nothing, apply_quit, true},
+    {"said", kTextArgument, "said \"TEXT\"", read_said, apply_said, false},
 };
-constexpr const CommandKind& kMove = kCommands[0];
-constexpr const CommandKind& kDown = kCommands[1];
-constexpr const CommandKind& kUp = kCommands[2];
-constexpr const CommandKind& kClick = kCommands[3];
-constexpr const CommandKind& kWait = kCommands[8];
-constexpr const CommandKind& kAfter = kCommands[9];
+
+// The row of the command `name`, nullptr for none. Also the reader's own
+// rows below, taken by name at compile time: a name that is no row's fails
+// to compile.
+constexpr const CommandKind* kind_named(std::string_view name) {
+    for (const CommandKind& k : kCommands)
+        if (k.name == name) return &k;
+    return nullptr;
+}
+constexpr const CommandKind& kMove = *kind_named("move");
+constexpr const CommandKind& kDown = *kind_named("down");
+constexpr const CommandKind& kUp = *kind_named("up");
+constexpr const CommandKind& kClick = *kind_named("click");
+constexpr const CommandKind& kWait = *kind_named("wait");
+constexpr const CommandKind& kAfter = *kind_named("after");
 
 // `wait` and `after` are the step's own, once a line.
 Mistake note_timing(const Command& c, Step& step) {
@@ -254,12 +280,6 @@ Mistake note_timing(const Command& c, Step& step) {
         step.wait_ms = static_cast<std::int64_t>(c.number);
     }
     return {};
-}
-
-const CommandKind* kind_named(std::string_view name) {
-    for (const CommandKind& k : kCommands)
-        if (k.name == name) return &k;
-    return nullptr;
 }
 
 Command made_of(const CommandKind& kind) {
@@ -274,7 +294,8 @@ Command made_of(const CommandKind& kind) {
 Mistake read_command(const Words& w, int line, std::vector<Step>& steps, bool shares_line) {
     const CommandKind* kind = kind_named(w[0]);
     if (kind == nullptr) return "unknown command " + quoted(w[0]);
-    if (w.size() - 1 != kind->arguments) return "expected '" + std::string(kind->usage) + "'";
+    if (kind->arguments == kTextArgument ? w.size() < 2 : w.size() - 1 != kind->arguments)
+        return "expected '" + std::string(kind->usage) + "'";
     Command c{};
     c.kind = kind;
     if (Mistake m = kind->read(w, c); !m.empty()) return m;
@@ -313,6 +334,8 @@ Mistake read_line(std::string_view text, int line, std::vector<Step>& steps) {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
+
+const CommandKind* command_named(std::string_view name) { return kind_named(name); }
 
 Reader::Reader(std::string_view text) : rest_(text) {
     // A UTF-8 byte-order mark, as some editors write, is not part of line 1.

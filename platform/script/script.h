@@ -1,8 +1,10 @@
-// The input script of a headless run: a translation from text to the steps
-// that a run applies one at a time, each when the program waits for input.
-// Each command is one row of a table (script.cpp): its name, its
-// arguments, how it is read and how it is applied. docs/script-format.md
-// describes the format.
+// The input script, read: a translation from text to the steps that a run
+// (the headless host, a fuzz target) applies one at a time, each when the
+// program waits for input. Each command is one row of a table (script.cpp):
+// its name, its arguments, how it is read and how it is applied; rows are
+// found by name. docs/script-format.md describes the format; the words it
+// shares with what writes scripts (key names, a recorded line) are
+// script_words.h.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +14,7 @@
 #include <vector>
 
 #include "platform/devices/input.h"
-#include "platform/record/script_words.h"
+#include "platform/script/script_words.h"
 
 namespace platform::script {
 
@@ -23,6 +25,9 @@ public:
     // A check of the script failed on `line`: says `what` ("script:LINE:
     // what" on standard error) and turns the run's status into 3.
     virtual void fail(int line, const std::string& what) = 0;
+    // A check of the screen (`expect`, `screen`) failed on `line`: a
+    // failure, which a run may also keep a picture of.
+    virtual void mismatch(int line, const std::string& what) { fail(line, what); }
     // False in runs that must not touch files (the fuzz targets).
     virtual bool writes_files() const { return true; }
     // `quit`: the run ends as when the window is closed, with status 0.
@@ -34,6 +39,8 @@ using Words = std::vector<std::string_view>;
 
 // One row of the command table. `read` takes the line's words (the name
 // first) and fills the command; it returns what is wrong, or "".
+// A command of kTextArgument takes the rest of its line as one text.
+inline constexpr std::size_t kTextArgument = static_cast<std::size_t>(-1);
 struct CommandKind {
     std::string_view name;
     std::size_t arguments;
@@ -44,12 +51,16 @@ struct CommandKind {
     bool is_input;
 };
 
+// The row of the command called `name`, or nullptr.
+const CommandKind* command_named(std::string_view name);
+
 struct Command {
     const CommandKind* kind = nullptr;
     input::Event event{};       // the input commands
     std::int16_t x = 0, y = 0;  // expect
     std::uint8_t colour = 0;    // expect
     std::string file;           // snap
+    std::string text;           // said
     std::uint64_t number = 0;   // screen (the hash), wait (ms), after (places)
 
     void apply(int line, Run& run) const { kind->apply(*this, line, run); }

@@ -1,8 +1,8 @@
-#include "platform/record/key_aliases.h"
+#include "platform/script/key_aliases.h"
 
 #include <cctype>
 
-#include "platform/record/script_words.h"
+#include "platform/script/script_words.h"
 
 namespace platform::script {
 
