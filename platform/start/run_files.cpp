@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/script/key_aliases.h"
 #include "platform/record/session_recorder.h"
+#include "platform/script/key_aliases.h"
 #include "platform/seam/run_settings.h"
 #include "platform/seam/shown_text.h"
 #include "platform/start/command_line.h"
