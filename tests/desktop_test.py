@@ -367,6 +367,18 @@ class MutterX11(X11Desktop):
     command = ["mutter", "--x11", "--replace", "--sm-disable"]
     session_bus = True
 
+    def start(self):
+        """mutter moves the pointer once, a moment after it manages windows
+        (from the screen's centre, where Xvfb puts it): until then a window
+        it maps can lose the pointer that rested over it."""
+        super().start()
+        centre = x_tool(self.s, "xdotool", "getmouselocation").split()[:2]
+        try:
+            wait_for("mutter's own pointer move",
+                     lambda: x_tool(self.s, "xdotool", "getmouselocation").split()[:2] != centre, 5.0)
+        except Failed:
+            pass  # a mutter that does not move it
+
 
 class WaylandDesktop(Desktop):
     """A compositor nested in the Xvfb; the program a client of it only."""
