@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/script/key_aliases.h"
 #include "platform/seam/run_settings.h"
 #include "platform/seam/shown_text.h"
 
@@ -48,6 +49,8 @@ constexpr Option kOptions[] = {
      "unset, nothing said"},
     {"busy-poll", "VOVOREV_BUSY_POLL", nullptr, "never sleep between polls (the latency reference)",
      "sleep while idle"},
+    {"key-alias", "VOVOREV_KEY_ALIAS", "KEY=KEY", "a key the desktop leaves alone that stands for one it "
+     "takes, such as ctrl+1=alt+f1 (several allowed, or joined by commas)", "none"},
 };
 // clang-format on
 
@@ -113,6 +116,17 @@ std::string resolve_long_name(const std::string& given, std::string& problem) {
     return {};
 }
 
+// Each --key-alias adds to those before it.
+std::string add_key_alias(CommandLine& result, const std::string& value) {
+    std::vector<input::KeyAlias> unused;
+    if (std::string problem; !script::parse_key_aliases(value, unused, problem))
+        return "option '--key-alias': " + problem + ", not " + quoted(value);
+    for (auto& [variable, given] : result.settings)
+        if (variable == "VOVOREV_KEY_ALIAS") return given += "," + value, std::string();
+    result.settings.emplace_back("VOVOREV_KEY_ALIAS", value);
+    return {};
+}
+
 // One long option at argv[i] (which may take the next word as its value):
 // "" when it is sound, else the problem.
 std::string take_long_option(int argc, const char* const* argv, int& i, CommandLine& result, bool& help,
@@ -143,6 +157,7 @@ std::string take_long_option(int argc, const char* const* argv, int& i, CommandL
     if (name == "scale" && !valid_scale(value))
         return "option '--scale' takes a whole number from 1 to " + std::to_string(kMaxScale) + ", not " +
                quoted(value);
+    if (name == "key-alias") return add_key_alias(result, value);
     result.settings.emplace_back(option->variable, value);
     return {};
 }

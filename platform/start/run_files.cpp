@@ -3,6 +3,7 @@
 
 #include "platform/play/session_player.h"
 #include "platform/record/session_recorder.h"
+#include "platform/script/key_aliases.h"
 #include "platform/script/script.h"
 #include "platform/seam/run_settings.h"
 #include "platform/seam/shown_text.h"
@@ -19,6 +20,16 @@ bool given(const char* setting) { return setting != nullptr && *setting != '\0';
 
 // Cut short and cleaned, so that no path can forge a line of its own.
 std::string shown_path(const std::string& path) { return shown_text(path, kShownPathBytes, true); }
+
+// The key aliases in force for the run; a bad variable is said on one line
+// and leaves none (the option's value was checked with the command line).
+void apply_key_aliases() {
+    const char* aliases = run_setting("VOVOREV_KEY_ALIAS");
+    if (!given(aliases)) return;
+    if (std::string problem; !script::apply_key_aliases(aliases, problem))
+        std::fprintf(stderr, "vovorev: VOVOREV_KEY_ALIAS: %s, not %s; no key aliases\n", problem.c_str(),
+                     shown_text(aliases, kShownPathBytes, true).c_str());
+}
 
 // The files of a run in the order they are checked: the one input first,
 // then each output against all before it.
@@ -79,6 +90,7 @@ int read_session_to_play() {
 }  // namespace
 
 int open_run_files() {
+    apply_key_aliases();
     if (given(run_setting("VOVOREV_VIDEO")) && !given(run_setting("VOVOREV_SCRIPT"))) {
         std::fprintf(stderr, "vovorev: a video (--video) is made of a scripted run: give --script too\n");
         return kRefused;
