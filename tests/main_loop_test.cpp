@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/screen/framebuffer.h"
+#include "services/state.h"
 #include "tests/menu_test_support.h"
 #include "tests/program_fixture.h"
 

@@ -2,13 +2,15 @@
 // one sets and the pointer it hands back.
 #include <gtest/gtest.h>
 
-#include "app/program.h"
-#include "app/state.h"
+#include "menu/menu.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/screen/framebuffer.h"
+#include "services/services.h"
+#include "services/state.h"
 #include "tests/program_fixture.h"
 #include "tests/screen_helpers.h"
 #include "tests/window_pixel_tables.h"
+#include "window/window.h"
 
 using namespace testing_program;
 
