@@ -8,13 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 
 #include "platform/hosts/headless/script.h"
+#include "platform/settings/settings.h"
 #include "tests/program_runner.h"
 
 namespace {
@@ -197,6 +200,49 @@ TEST_F(BadInput, ScriptVariable) {
         run({{"VOVOREV_SCRIPT", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"}});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.rfind("Graphics error: ", 0), 0u) << r.out;
+}
+
+// The variables the settings table refuses rather than warns of: each of
+// them, unusable, ends the run before the program starts, with status 2 and
+// one line saying why (a run that went on would lose what it was to read or
+// keep). Every such row of the table has its case here.
+TEST_F(BadInput, RefusedVariablesStopTheRunBeforeItStarts) {
+    const std::string script = (dir_ / "s.script").string();
+    write(script, "snap " + (dir_ / "started.png").string() + "\nkey alt+f4\n");
+    const std::string missing = (dir_ / "no-such" / "file").string();
+    const std::map<std::string, std::string> no_display = {
+        {"VOVOREV_SCRIPT", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"}};
+    struct Case {
+        platform::Setting setting;
+        std::map<std::string, std::string> env;
+        std::string err;
+    };
+    const Case cases[] = {
+        {platform::Setting::script,
+         {{"VOVOREV_SCRIPT", missing}},
+         "script:0: cannot read " + missing + ": No such file or directory\n"},
+        {platform::Setting::record,
+         {{"VOVOREV_SCRIPT", script}, {"VOVOREV_RECORD", missing}},
+         "vovorev: cannot write the recording " + missing + ": No such file or directory\n"},
+        {platform::Setting::video,
+         {{"VOVOREV_VIDEO", (dir_ / "v.gif").string()}},
+         "vovorev: a video (--video) is made of a scripted run: give --script too\n"},
+    };
+    for (const platform::SettingRow& row : platform::setting_table()) {
+        const auto c =
+            std::find_if(std::begin(cases), std::end(cases), [&](const Case& k) { return k.setting == row.setting; });
+        EXPECT_EQ(c != std::end(cases), row.on_bad == platform::BadVariable::refuse) << row.variable;
+        if (c == std::end(cases)) continue;
+        SCOPED_TRACE(row.variable);
+        std::map<std::string, std::string> env = c->env;
+        env.insert(no_display.begin(), no_display.end());  // kept where the case names them
+        const Outcome r = run(env);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c->err);
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(fs::exists(dir_ / "started.png")) << "the program started";
+        EXPECT_FALSE(fs::exists(dir_ / "v.gif"));
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/settings/settings.h"
 #include "tests/x_fixture.h"
 
 using namespace xsession;
@@ -184,10 +185,15 @@ TEST_F(XQuit, TraceWriteErrorsAreReportedOnce) {
 // The window's settings with values that are empty, negative, not numbers,
 // huge or very long: the window opens all the same, says what it does with
 // a bad value in one short line (or nothing), and Alt+F4 ends it with 0.
+// Every variable the settings table warns of has its cases here.
 TEST_F(XQuit, BadWindowSettingsGiveTheirMessageAndTheWindowRuns) {
     const std::string long_digits(100000, '9'), long_text(100000, 'x');
     auto scale_warning = [](const std::string& shown) {
         return "vovorev: VOVOREV_SCALE=\"" + shown + "\" is not a whole number from 1 to 16; using ";
+    };
+    auto switch_warning = [](const char* name, const std::string& shown, const char* fallback) {
+        return std::string("vovorev: ") + name + "=\"" + shown + "\" is not 0 or 1; using the default (" + fallback +
+               ")\n";
     };
     struct Case {
         const char* name;
@@ -200,14 +206,23 @@ TEST_F(XQuit, BadWindowSettingsGiveTheirMessageAndTheWindowRuns) {
         {"VOVOREV_SCALE", "abc", scale_warning("abc")},
         {"VOVOREV_SCALE", long_digits, scale_warning(std::string(32, '9') + "...")},
         {"VOVOREV_SCALE", long_text, scale_warning(std::string(32, 'x') + "...")},
-        {"VOVOREV_BUSY_POLL", "-5", ""},
-        {"VOVOREV_BUSY_POLL", "abc", ""},
-        {"VOVOREV_BUSY_POLL", long_text, ""},
+        {"VOVOREV_BUSY_POLL", "-5", switch_warning("VOVOREV_BUSY_POLL", "-5", "sleep while idle")},
+        {"VOVOREV_BUSY_POLL", "abc", switch_warning("VOVOREV_BUSY_POLL", "abc", "sleep while idle")},
+        {"VOVOREV_BUSY_POLL", long_text,
+         switch_warning("VOVOREV_BUSY_POLL", std::string(32, 'x') + "...", "sleep while idle")},
+        {"VOVOREV_BUSY_POLL", "0", ""},
+        {"VOVOREV_FULLSCREEN", "yes", switch_warning("VOVOREV_FULLSCREEN", "yes", "a window")},
+        {"VOVOREV_FULLSCREEN", "0", ""},
         {"VOVOREV_TRACE", "/no/such/folder/trace",
          "vovorev: cannot write the trace file /no/such/folder/trace: No such file or directory\n"},
         {"VOVOREV_TRACE", "/tmp/" + long_text,
          "vovorev: cannot write the trace file /tmp/" + std::string(251, 'x') + "...: File name too long\n"},
     };
+    for (const platform::SettingRow& row : platform::setting_table()) {
+        const bool has_case = std::any_of(std::begin(cases), std::end(cases),
+                                          [&](const Case& c) { return std::string(c.name) == row.variable; });
+        EXPECT_EQ(has_case, row.on_bad == platform::BadVariable::warn) << row.variable;
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.value.substr(0, 20));
         start_program(0, {{c.name, c.value}});

@@ -10,8 +10,8 @@
 
 #include "platform/present/png_encode.h"
 #include "platform/screen/framebuffer.h"
-#include "platform/seam/shown_text.h"
 #include "platform/system/system.h"
+#include "platform/text/shown_text.h"
 
 namespace platform {
 

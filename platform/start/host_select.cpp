@@ -1,5 +1,6 @@
-// Chooses the host for this run from its settings (run_settings.h). Only the program's
-// executable links this file: it is what pulls in the real hosts.
+// Chooses the host for this run from its settings (settings.h) and registers
+// that choice for initgraph. Only the program's executable links this file:
+// it is what pulls in the real hosts.
 //
 // The window host lives in a module of its own (vovorev-window.so, built
 // from platform/hosts/sdl/) that is loaded only when a window is opened, so
@@ -12,9 +13,9 @@
 #include <string>
 
 #include "platform/seam/host.h"
-#include "platform/seam/run_settings.h"
-#include "platform/seam/shown_text.h"
+#include "platform/settings/settings.h"
 #include "platform/system/system.h"
+#include "platform/text/shown_text.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // SDL, in the window module, talks to D-Bus (input methods, screen saver)
@@ -27,7 +28,7 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 namespace platform {
 
 // The hosts, each made in its folder under platform/hosts/: a new host
-// adds its line here and its choice in make_default_host(). A script that
+// adds its line here and its choice in default_host(). A script that
 // cannot be read or parsed ends the run with status 2 (`script:LINE: what
 // is wrong` on standard error).
 Host* make_headless_host(const std::string& script_path);  // headless/
@@ -90,15 +91,23 @@ Host* make_window_host() {
 }
 #endif
 
-Host* make_default_host() {
+namespace {
+
+Host* default_host() {
 #ifdef __EMSCRIPTEN__
     // A page has no environment to name a script in: always the canvas.
     return make_browser_host();
 #else
-    const char* script = run_setting("VOVOREV_SCRIPT");
-    if (script != nullptr && *script != '\0') return make_headless_host(script);
+    if (const std::string script = setting_text(Setting::script); !script.empty()) return make_headless_host(script);
     return make_window_host();
 #endif
 }
+
+// Registered before main runs (a constant-initialised pointer in the seam,
+// so the order of start-up does not matter): every build of the executable,
+// the page's included, links this file.
+const bool g_registered = (set_host_maker(default_host), true);
+
+}  // namespace
 
 }  // namespace platform

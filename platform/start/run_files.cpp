@@ -2,17 +2,16 @@
 #include <string>
 
 #include "platform/record/session_recorder.h"
-#include "platform/seam/run_settings.h"
-#include "platform/seam/shown_text.h"
+#include "platform/settings/exit_status.h"
+#include "platform/settings/settings.h"
 #include "platform/start/command_line.h"
+#include "platform/text/shown_text.h"
 
 namespace platform {
 
 namespace {
 
-constexpr int kRefused = 2;
-
-bool given(const char* setting) { return setting != nullptr && *setting != '\0'; }
+constexpr int kRefused = code(ExitStatus::refused);
 
 // Cut short and cleaned, so that no path can forge a line of its own.
 std::string shown_path(const std::string& path) { return shown_text(path, kShownPathBytes, true); }
@@ -20,15 +19,15 @@ std::string shown_path(const std::string& path) { return shown_text(path, kShown
 }  // namespace
 
 int open_run_files() {
-    if (given(run_setting("VOVOREV_VIDEO")) && !given(run_setting("VOVOREV_SCRIPT"))) {
+    if (setting_given(Setting::video) && !setting_given(Setting::script)) {
         std::fprintf(stderr, "vovorev: a video (--video) is made of a scripted run: give --script too\n");
         return kRefused;
     }
-    const char* record = run_setting("VOVOREV_RECORD");
-    if (!given(record)) return -1;
+    const std::string record = setting_text(Setting::record);
+    if (record.empty()) return -1;
     // Opening the recording empties it: the script it would replay first
     // would be gone before it is read.
-    if (const char* script = run_setting("VOVOREV_SCRIPT"); given(script) && std::string(script) == record) {
+    if (setting_text(Setting::script) == record) {
         std::fprintf(stderr, "vovorev: the recording %s is the script itself\n", shown_path(record).c_str());
         return kRefused;
     }

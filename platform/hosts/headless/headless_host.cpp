@@ -15,16 +15,17 @@
 #include "platform/hosts/headless/script.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/seam/host.h"
-#include "platform/seam/run_settings.h"
-#include "platform/seam/shown_text.h"
+#include "platform/settings/exit_status.h"
+#include "platform/settings/settings.h"
 #include "platform/system/system.h"
+#include "platform/text/shown_text.h"
 
 namespace platform {
 
 namespace {
 
-constexpr int kScriptRefused = 2;
-constexpr int kScriptFailed = 3;
+constexpr int kScriptRefused = code(ExitStatus::refused);
+constexpr int kScriptFailed = code(ExitStatus::script_failed);
 
 class HeadlessHost : public Host, public script::Run {
 public:
@@ -234,7 +235,7 @@ Host* make_headless_host(const std::string& script_path) {
     }
     if (check.failed()) refuse(check.error());
     HeadlessHost::instance = new HeadlessHost(std::move(text));
-    if (const char* video = run_setting("VOVOREV_VIDEO"); video != nullptr && *video != '\0')
+    if (const std::string video = setting_text(Setting::video); !video.empty())
         HeadlessHost::instance->start_video(video);
     return HeadlessHost::instance;
 }

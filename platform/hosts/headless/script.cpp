@@ -10,7 +10,7 @@
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/screen_hash.h"
 #include "platform/seam/host.h"
-#include "platform/seam/shown_text.h"
+#include "platform/text/shown_text.h"
 
 namespace platform::script {
 

@@ -45,7 +45,7 @@
 #include "platform/present/scaling.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/seam/host.h"
-#include "platform/seam/shown_text.h"
+#include "platform/text/shown_text.h"
 
 namespace platform {
 namespace {

@@ -33,8 +33,8 @@
 #include "platform/present/scaling.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/seam/host.h"
-#include "platform/seam/shown_text.h"
 #include "platform/system/system.h"
+#include "platform/text/shown_text.h"
 
 namespace platform {
 namespace {
