@@ -2,7 +2,7 @@
 // block (so that SIGTERM and SIGINT end the run with its status from the
 // first instruction on), then the command line (--help, --version, the
 // options that stand for settings), then the program's own main, which
-// knows nothing of options or hosts (main/main.cpp, compiled as program_main).
+// knows nothing of options or hosts (main_loop/main.cpp, compiled as program_main).
 #include <string>
 #include <vector>
 
