@@ -177,6 +177,25 @@ TEST_F(BadInput, WindowSettingsInAHeadlessRun) {
     }
 }
 
+// A video reads the scale: a variable that is no scale is warned of once,
+// and the video keeps the screen's size (a GIF's logical screen, bytes 6 to 9).
+TEST_F(BadInput, AVideoWarnsOfABadScaleVariableAndKeepsTheScreensSize) {
+    write(dir_ / "s.script", "wait 100; key alt+f4\n");
+    const std::string gif = (dir_ / "v.gif").string();
+    const Outcome r =
+        run({{"VOVOREV_SCRIPT", (dir_ / "s.script").string()}, {"VOVOREV_SCALE", "17"}}, "", {"--video", gif});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "vovorev: VOVOREV_SCALE=\"17\" is not a whole number from 1 to 16; using 1, the screen's own size\n");
+    const std::string bytes = slurp(gif);
+    ASSERT_GE(bytes.size(), 10u);
+    const auto le16 = [&](std::size_t i) {
+        return static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8;
+    };
+    EXPECT_EQ(le16(6), 640);
+    EXPECT_EQ(le16(8), 480);
+}
+
 // VOVOREV_SCRIPT with values that name no script.
 TEST_F(BadInput, ScriptVariable) {
     struct Case {

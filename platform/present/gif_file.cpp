@@ -1,13 +1,11 @@
 #include "platform/present/gif_file.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/present/scaling.h"
 #include "platform/screen/framebuffer.h"
-#include "platform/screen/pixel_box.h"
 
 namespace platform {
 
@@ -15,21 +13,6 @@ namespace {
 
 // The longest a GIF frame can say it shows (its delay is 16 bits).
 constexpr int kLongestFrame = 65535;
-constexpr int kColours = 16;
-
-std::string gif_error(int code) {
-    const char* text = GifErrorString(code);
-    return text != nullptr ? text : "giflib error " + std::to_string(code);
-}
-
-// The NETSCAPE2.0 block that makes viewers loop the picture forever.
-bool put_loop_forever(GifFileType* f) {
-    static const GifByteType kName[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-    static const GifByteType kLoop[] = {1, 0, 0};  // sub-block 1, loop count 0: forever
-    return EGifPutExtensionLeader(f, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-           EGifPutExtensionBlock(f, sizeof kName, kName) == GIF_OK &&
-           EGifPutExtensionBlock(f, sizeof kLoop, kLoop) == GIF_OK && EGifPutExtensionTrailer(f) == GIF_OK;
-}
 
 // The smallest box in which `a` and `b` differ; empty when they are equal.
 PixelBox differing_box(const std::uint8_t* a, const std::uint8_t* b) {
@@ -48,36 +31,33 @@ PixelBox differing_box(const std::uint8_t* a, const std::uint8_t* b) {
 
 }  // namespace
 
+bool GifOutput::write(const void* bytes, std::size_t length) {
+    const std::size_t written = std::fwrite(bytes, 1, length, file);
+    if (written != length && error == 0) error = errno != 0 ? errno : EIO;
+    return written == length;
+}
+
+std::string GifOutput::reason(const std::string& otherwise) const {
+    return error != 0 ? std::strerror(error) : otherwise;
+}
+
 GifVideo::~GifVideo() {
     std::string unused;
     close(unused);
 }
 
-bool GifVideo::open(const std::string& path, std::string& why) {
+bool GifVideo::open(const std::string& path, int scale, std::string& why) {
     // Opened here, with the usual permissions (giflib's own open makes the
     // file readable by its owner only).
-    out_ = std::fopen(path.c_str(), "wb");
-    if (out_ == nullptr) return why = std::strerror(errno), false;
-    int error = 0;
-    file_ = EGifOpen(this, write_bytes, &error);
-    if (file_ == nullptr) {
-        std::fclose(out_);
-        out_ = nullptr;
-        return why = gif_error(error), false;
-    }
-    GifColorType colours[kColours];
-    for (int i = 0; i < kColours; ++i) colours[i] = {kPalette[i].r, kPalette[i].g, kPalette[i].b};
-    ColorMapObject* map = GifMakeMapObject(kColours, colours);
-    EGifSetGifVersion(file_, true);  // delays and the loop need GIF89a
-    const bool ok = map != nullptr && EGifPutScreenDesc(file_, kScreenWidth, kScreenHeight, 4, 0, map) == GIF_OK &&
-                    put_loop_forever(file_);
-    GifFreeMapObject(map);
-    if (!ok) {
-        why = failure(file_->Error);
-        EGifCloseFile(file_, &error);
-        file_ = nullptr;
-        std::fclose(out_);
-        out_ = nullptr;
+    out_ = GifOutput{};
+    out_.file = std::fopen(path.c_str(), "wb");
+    if (out_.file == nullptr) return why = std::strerror(errno), false;
+    scale_ = std::clamp(scale, 1, kMaxWindowScale);
+    encoder_ = make_gif_encoder(out_);
+    if (!encoder_->begin(kScreenWidth * scale_, kScreenHeight * scale_, why)) {
+        encoder_.reset();
+        std::fclose(out_.file);
+        out_.file = nullptr;
         return false;
     }
     shown_.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
@@ -85,28 +65,27 @@ bool GifVideo::open(const std::string& path, std::string& why) {
     return true;
 }
 
-bool GifVideo::put(const std::uint8_t* indices, int left, int top, int right, int bottom, int centiseconds,
-                   std::string& why) {
-    GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSE_DO_NOT;  // the next frame is laid over this one
-    control.DelayTime = centiseconds;
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
-    GifByteType extension[4];
-    const std::size_t length = EGifGCBToExtension(&control, extension);
-    if (EGifPutExtension(file_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK ||
-        EGifPutImageDesc(file_, left, top, right - left, bottom - top, false, nullptr) != GIF_OK)
-        return why = failure(file_->Error), false;
-    std::vector<GifPixelType> row(static_cast<std::size_t>(right - left));
-    for (int y = top; y < bottom; ++y) {
-        const std::uint8_t* src = indices + static_cast<std::ptrdiff_t>(y) * kScreenWidth + left;
-        std::copy(src, src + (right - left), row.begin());
-        if (EGifPutLine(file_, row.data(), right - left) != GIF_OK) return why = failure(file_->Error), false;
+const std::uint8_t* GifVideo::box_pixels(const PixelBox& box) {
+    const int width = box.right - box.left, wide = width * scale_;
+    box_.resize(static_cast<std::size_t>(wide) * (box.bottom - box.top) * scale_);
+    std::uint8_t* out = box_.data();
+    for (int y = box.top; y < box.bottom; ++y) {
+        const std::uint8_t* src = shown_.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth + box.left;
+        if (scale_ == 1) {
+            out = std::copy(src, src + width, out);
+            continue;
+        }
+        // The row once, each pixel `scale_` wide, then again for the
+        // square's other rows.
+        std::uint8_t* row = out;
+        for (int x = 0; x < width; ++x) out = std::fill_n(out, scale_, src[x]);
+        for (int again = 1; again < scale_; ++again) out = std::copy(row, row + wide, out);
     }
-    return true;
+    return box_.data();
 }
 
 bool GifVideo::add(const std::uint8_t* indices, long long centiseconds, std::string& why) {
-    if (file_ == nullptr) return why = "the video is not open", false;
+    if (encoder_ == nullptr) return why = "the video is not open", false;
     centiseconds = std::max(1LL, centiseconds);
     PixelBox box{0, 0, kScreenWidth, kScreenHeight};
     if (!first_) box = differing_box(shown_.data(), indices);
@@ -114,40 +93,30 @@ bool GifVideo::add(const std::uint8_t* indices, long long centiseconds, std::str
     if (box.empty()) box = PixelBox{0, 0, 1, 1};
     first_ = false;
     std::copy(indices, indices + shown_.size(), shown_.begin());
+    const PixelBox scaled{box.left * scale_, box.top * scale_, box.right * scale_, box.bottom * scale_};
     int part = static_cast<int>(std::min<long long>(centiseconds, kLongestFrame));
-    if (!put(shown_.data(), box.left, box.top, box.right, box.bottom, part, why)) return false;
-    // Longer than one frame can say: the rest as unchanged frames.
+    if (!encoder_->frame(box_pixels(box), scaled, part, why)) return false;
+    // Longer than one frame can say: the rest as unchanged frames, each its
+    // top-left pixel as it was.
     for (long long rest = centiseconds - part; rest > 0; rest -= part) {
         part = static_cast<int>(std::min<long long>(rest, kLongestFrame));
-        if (!put(shown_.data(), 0, 0, 1, 1, part, why)) return false;
+        if (!encoder_->frame(shown_.data(), PixelBox{0, 0, 1, 1}, part, why)) return false;
     }
     return true;
 }
 
-int GifVideo::write_bytes(GifFileType* f, const GifByteType* bytes, int length) {
-    auto* self = static_cast<GifVideo*>(f->UserData);
-    const std::size_t written = std::fwrite(bytes, 1, static_cast<std::size_t>(length), self->out_);
-    if (written != static_cast<std::size_t>(length) && self->write_error_ == 0) self->write_error_ = errno;
-    return static_cast<int>(written);
-}
-
-// What went wrong: the system's reason when a write failed, else giflib's.
-std::string GifVideo::failure(int gif_code) const {
-    return write_error_ != 0 ? std::strerror(write_error_) : gif_error(gif_code);
-}
-
 bool GifVideo::close(std::string& why) {
-    if (file_ == nullptr) return true;
-    int error = 0;
-    const bool ended = EGifCloseFile(file_, &error) == GIF_OK;
-    file_ = nullptr;
-    const bool flushed = std::fflush(out_) == 0;
-    if (!flushed && write_error_ == 0) write_error_ = errno;
-    const bool closed = std::fclose(out_) == 0;
-    if (!closed && write_error_ == 0) write_error_ = errno;
-    out_ = nullptr;
-    if (ended && flushed && closed && write_error_ == 0) return true;
-    return why = failure(error), false;
+    if (encoder_ == nullptr) return true;
+    std::string end_why;
+    const bool ended = encoder_->end(end_why);
+    encoder_.reset();
+    const bool flushed = std::fflush(out_.file) == 0;
+    if (!flushed && out_.error == 0) out_.error = errno;
+    const bool closed = std::fclose(out_.file) == 0;
+    if (!closed && out_.error == 0) out_.error = errno;
+    out_.file = nullptr;
+    if (ended && flushed && closed && out_.error == 0) return true;
+    return why = out_.reason(end_why), false;
 }
 
 }  // namespace platform

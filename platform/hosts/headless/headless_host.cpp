@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/devices/bios_keyboard.h"
@@ -92,10 +93,10 @@ public:
 
     // --video FILE: made as the run goes. A file that cannot be written
     // fails the run as a snap's does, and the run goes on.
-    void start_video(const std::string& path) {
+    void start_video(const std::string& path, int scale) {
         video_path_ = path;
         std::string why;
-        if (!video_.open(path, why)) video_failed(why);
+        if (!video_.open(path, scale, why)) video_failed(why);
     }
 
     static HeadlessHost* instance;
@@ -220,6 +221,17 @@ std::string read_script(const std::string& file) {
     return text;
 }
 
+// The video's enlargement: the window's scale when one is given (the
+// command line has checked an option's value; a variable that is no scale
+// is warned of, and the video keeps the screen's size).
+int video_scale() {
+    const std::string asked = setting_text(Setting::scale);
+    if (asked.empty()) return 1;
+    if (const std::optional<int> scale = number_value(setting_row(Setting::scale), asked)) return *scale;
+    warn_bad_variable(Setting::scale, asked, "1, the screen's own size");
+    return 1;
+}
+
 }  // namespace
 
 Host* make_headless_host(const std::string& script_path) {
@@ -236,7 +248,7 @@ Host* make_headless_host(const std::string& script_path) {
     if (check.failed()) refuse(check.error());
     HeadlessHost::instance = new HeadlessHost(std::move(text));
     if (const std::string video = setting_text(Setting::video); !video.empty())
-        HeadlessHost::instance->start_video(video);
+        HeadlessHost::instance->start_video(video, video_scale());
     return HeadlessHost::instance;
 }
 

@@ -31,13 +31,13 @@ std::int64_t RunClock::step(std::int64_t wait_ms, bool has_input, std::int64_t a
     return now_;
 }
 
-bool RunVideo::open(const std::string& path, std::string& why) {
+bool RunVideo::open(const std::string& path, int scale, std::string& why) {
     pending_.assign(kPixels, 0);
     next_.assign(kPixels, 0);
     pending_start_ = -1;
     written_cs_ = 0;
     shown_.show_all_again();
-    return gif_.open(path, why);
+    return gif_.open(path, scale, why);
 }
 
 // The pending frame goes out, shown until `end_ms`; one that no display

@@ -41,7 +41,8 @@ private:
 
 class RunVideo {
 public:
-    bool open(const std::string& path, std::string& why);
+    // Each frame enlarged `scale` times.
+    bool open(const std::string& path, int scale, std::string& why);
     bool is_open() const { return gif_.is_open(); }
     // The frame the program shows at `ms` on the run's clock, if it changed.
     bool present(std::int64_t ms, std::string& why);
