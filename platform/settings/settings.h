@@ -56,7 +56,8 @@ std::string expected_value(const SettingRow& row);
 std::optional<int> number_value(const SettingRow& row, std::string_view value);
 
 // The command line gives a setting (its value already accepted): it wins
-// over the variable. forget_command_line() drops them all (tests).
+// over the variable. forget_command_line() drops them all, and which
+// variables were warned of (tests).
 void set_from_command_line(Setting setting, const std::string& value);
 void forget_command_line();
 
