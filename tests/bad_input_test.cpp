@@ -246,6 +246,9 @@ TEST_F(BadInput, RefusedVariablesStopTheRunBeforeItStarts) {
         {platform::Setting::video,
          {{"VOVOREV_VIDEO", (dir_ / "v.gif").string()}},
          "vovorev: a video (--video) is made of a scripted run: give --script too\n"},
+        {platform::Setting::failures,
+         {{"VOVOREV_FAILURES", (dir_ / "seen").string()}},
+         "vovorev: the pictures of failed checks (--failures) are of a scripted run: give --script too\n"},
     };
     for (const platform::SettingRow& row : platform::setting_table()) {
         const auto c =
@@ -261,6 +264,7 @@ TEST_F(BadInput, RefusedVariablesStopTheRunBeforeItStarts) {
         EXPECT_EQ(r.out, "");
         EXPECT_FALSE(fs::exists(dir_ / "started.png")) << "the program started";
         EXPECT_FALSE(fs::exists(dir_ / "v.gif"));
+        EXPECT_FALSE(fs::exists(dir_ / "seen"));
     }
 }
 

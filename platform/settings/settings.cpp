@@ -26,6 +26,8 @@ constexpr SettingRow kSettings[] = {
      "record the session as an input script in FILE, to replay with --script", "unset, nothing recorded", refuse},
     {video, "video", "VOVOREV_VIDEO", file, "FILE", 0, 0, "with --script: write the run as an animated GIF in FILE",
      "unset, no video", refuse},
+    {failures, "failures", "VOVOREV_FAILURES", folder, "DIR", 0, 0,
+     "with --script: keep the screen seen at each failed check as DIR/line-K.png", "unset, no pictures", refuse},
     {trace, "trace", "VOVOREV_TRACE", file, "FILE", 0, 0, "write time stamps of start-up, input and frames to FILE",
      "unset, no trace", warn},
     {busy_poll, "busy-poll", "VOVOREV_BUSY_POLL", none, nullptr, 0, 0,
@@ -85,7 +87,8 @@ bool value_accepted(const SettingRow& row, std::string_view value) {
     switch (row.kind) {
         case none: return value == "0" || value == "1";
         case number: return number_value(row, value).has_value();
-        case file: return !value.empty();
+        case file:
+        case folder: return !value.empty();
     }
     return false;
 }
@@ -95,6 +98,7 @@ std::string expected_value(const SettingRow& row) {
         case none: return "0 or 1";
         case number: return "a whole number from " + std::to_string(row.least) + " to " + std::to_string(row.most);
         case file: return "a file name";
+        case folder: return "a folder name";
     }
     return {};
 }

@@ -16,16 +16,17 @@ namespace platform {
 // The largest window scale: the present's row tables are built up to it.
 inline constexpr int kLargestWindowScale = 16;
 
-enum class Setting { scale, fullscreen, script, record, video, trace, busy_poll };
+enum class Setting { scale, fullscreen, script, record, video, failures, trace, busy_poll };
 
 // What a setting's value is: none (a switch: the option alone, the variable
-// 0 or 1), a whole number in a range, or a file name.
-enum class ValueKind { none, number, file };
+// 0 or 1), a whole number in a range, a file name or a folder name.
+enum class ValueKind { none, number, file, folder };
 
 // What a variable whose value cannot be used does to the run: `warn` says so
 // on one line and the run goes on with the default; `refuse` ends the run
 // before it starts with status 2, as the option does, because the run would
-// lose what it was asked to read or to keep (a script, a recording, a video).
+// lose what it was asked to read or to keep (a script, a recording, a video,
+// the pictures of failed checks).
 enum class BadVariable { warn, refuse };
 
 struct SettingRow {
@@ -33,7 +34,7 @@ struct SettingRow {
     const char* option;    // without the leading --
     const char* variable;  // VOVOREV_...
     ValueKind kind;
-    const char* value_name;  // "N", "FILE"; nullptr for a switch
+    const char* value_name;  // "N", "FILE", "DIR"; nullptr for a switch
     int least, most;         // a number's range (0, 0 otherwise)
     const char* meaning;     // the help's line (a number's range is added)
     const char* fallback;    // the default, in words
@@ -49,7 +50,7 @@ const SettingRow* find_option(std::string_view option);
 
 // The value's rule: whether `value` is one the setting takes (the option's
 // word, or the variable's non-empty text), and the rule in words ("a whole
-// number from 1 to 16", "0 or 1", "a file name").
+// number from 1 to 16", "0 or 1", "a file name", "a folder name").
 bool value_accepted(const SettingRow& row, std::string_view value);
 std::string expected_value(const SettingRow& row);
 // A number's value, when accepted (leading zeros allowed: "007" is 7).

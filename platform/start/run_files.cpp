@@ -23,6 +23,12 @@ int open_run_files() {
         std::fprintf(stderr, "vovorev: a video (--video) is made of a scripted run: give --script too\n");
         return kRefused;
     }
+    if (setting_given(Setting::failures) && !setting_given(Setting::script)) {
+        std::fprintf(stderr,
+                     "vovorev: the pictures of failed checks (--failures) are of a scripted run: give "
+                     "--script too\n");
+        return kRefused;
+    }
     const std::string record = setting_text(Setting::record);
     if (record.empty()) return -1;
     // Opening the recording empties it: the script it would replay first

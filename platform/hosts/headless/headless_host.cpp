@@ -14,6 +14,7 @@
 #include "platform/devices/mouse_driver.h"
 #include "platform/hosts/headless/run_video.h"
 #include "platform/hosts/headless/script.h"
+#include "platform/present/png_file.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/seam/host.h"
 #include "platform/settings/exit_status.h"
@@ -90,6 +91,21 @@ public:
         std::fwrite(message.data(), 1, message.size(), stderr);
         failed_ = true;
     }
+
+    // --failures DIR: the screen as the check saw it (as `snap` writes it)
+    // goes to DIR/line-K.png, named in the message; one picture a line.
+    void mismatch(int line, const std::string& what) override {
+        if (failures_.empty() || line == last_failure_picture_) return fail(line, what);
+        last_failure_picture_ = line;
+        const std::string picture = failures_ + os::kPathSeparator + "line-" + std::to_string(line) + ".png";
+        std::string why;
+        const bool kept = os::make_folder(failures_, why) && write_screen_png(picture, why);
+        const std::string shown = shown_text(picture, kShownPathBytes, true);
+        fail(line, what + (kept ? "; the screen seen is " + shown : ""));
+        if (!kept) fail(line, "cannot write " + shown + ": " + why);
+    }
+
+    void keep_failures_in(const std::string& folder) { failures_ = folder; }
 
     // --video FILE: made as the run goes. A file that cannot be written
     // fails the run as a snap's does, and the run goes on.
@@ -183,6 +199,8 @@ private:
     std::int64_t stepped_at_ = 0;
     RunVideo video_;
     std::string video_path_;
+    std::string failures_;  // --failures DIR
+    int last_failure_picture_ = 0;
     bool failed_ = false;
     bool opened_ = false;
     bool closed_ = false;
@@ -249,6 +267,8 @@ Host* make_headless_host(const std::string& script_path) {
     HeadlessHost::instance = new HeadlessHost(std::move(text));
     if (const std::string video = setting_text(Setting::video); !video.empty())
         HeadlessHost::instance->start_video(video, video_scale());
+    if (const std::string folder = setting_text(Setting::failures); !folder.empty())
+        HeadlessHost::instance->keep_failures_in(folder);
     return HeadlessHost::instance;
 }
 
