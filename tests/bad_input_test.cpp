@@ -167,7 +167,7 @@ TEST_F(BadInput, FontFilesInTheCurrentFolder) {
 TEST_F(BadInput, WindowSettingsInAHeadlessRun) {
     write(dir_ / "s.script", "key alt+f4\n");
     const std::string values[] = {"", "-5", "abc", std::string(100000, '9'), std::string(100000, 'x'), "0", "1"};
-    for (const char* name : {"VOVOREV_SCALE", "VOVOREV_TRACE", "VOVOREV_BUSY_POLL"}) {
+    for (const char* name : {"VOVOREV_SCALE", "VOVOREV_FULLSCREEN", "VOVOREV_TRACE", "VOVOREV_BUSY_POLL"}) {
         for (const std::string& v : values) {
             SCOPED_TRACE(std::string(name) + "=" + v.substr(0, 20));
             const Outcome r = run({{"VOVOREV_SCRIPT", (dir_ / "s.script").string()}, {name, v}});
