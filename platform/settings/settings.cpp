@@ -14,6 +14,9 @@ using enum Setting;
 using enum ValueKind;
 using enum BadVariable;
 
+// The settings, in the order of the help, one row each as SettingRow says:
+// setting, option, variable, value's kind and name, range, help, default,
+// what a bad variable does.
 // clang-format off
 constexpr SettingRow kSettings[] = {
     {scale, "scale", "VOVOREV_SCALE", number, "N", 1, kLargestWindowScale, "window scale",
