@@ -1,5 +1,8 @@
-// The video's bytes through Debian's giflib.
+// A frame's picture compressed by Debian's giflib: one giflib file whose
+// bytes are caught in memory, and of them each image's compressed data.
 #include <gif_lib.h>
+
+#include <cstring>
 
 #include "platform/present/gif_encoder.h"
 #include "platform/screen/framebuffer.h"
@@ -9,79 +12,64 @@ namespace platform {
 namespace {
 
 constexpr int kColours = 16;
+constexpr std::size_t kImageDescriptorBytes = 10;
 
 std::string gif_error(int code) {
     const char* text = GifErrorString(code);
     return text != nullptr ? text : "giflib error " + std::to_string(code);
 }
 
-// The NETSCAPE2.0 block that makes viewers loop the picture forever.
-bool put_loop_forever(GifFileType* f) {
-    static const GifByteType kName[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-    static const GifByteType kLoop[] = {1, 0, 0};  // sub-block 1, loop count 0: forever
-    return EGifPutExtensionLeader(f, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-           EGifPutExtensionBlock(f, sizeof kName, kName) == GIF_OK &&
-           EGifPutExtensionBlock(f, sizeof kLoop, kLoop) == GIF_OK && EGifPutExtensionTrailer(f) == GIF_OK;
-}
-
-class GiflibEncoder final : public GifEncoder {
+class GiflibCompressor final : public GifCompressor {
 public:
-    explicit GiflibEncoder(GifOutput& out) : out_(out) {}
-    ~GiflibEncoder() override {
+    ~GiflibCompressor() override {
         if (file_ != nullptr) EGifCloseFile(file_, nullptr);
     }
 
-    bool begin(int width, int height, std::string& why) override {
+    // giflib compresses only after a screen with a colour table: the 16
+    // colours give the code size, and the largest screen holds any box.
+    bool start(std::string& why) {
         int error = 0;
-        file_ = EGifOpen(this, write_bytes, &error);
+        file_ = EGifOpen(this, catch_bytes, &error);
         if (file_ == nullptr) return why = gif_error(error), false;
         GifColorType colours[kColours];
         for (int i = 0; i < kColours; ++i) colours[i] = {kPalette[i].r, kPalette[i].g, kPalette[i].b};
         ColorMapObject* map = GifMakeMapObject(kColours, colours);
-        EGifSetGifVersion(file_, true);  // delays and the loop need GIF89a
-        const bool ok =
-            map != nullptr && EGifPutScreenDesc(file_, width, height, 4, 0, map) == GIF_OK && put_loop_forever(file_);
+        const bool ok = map != nullptr && EGifPutScreenDesc(file_, 65535, 65535, 4, 0, map) == GIF_OK;
         GifFreeMapObject(map);
-        return ok || (why = failure(file_->Error), false);
+        return ok || (why = gif_error(file_->Error), false);
     }
 
-    bool frame(const std::uint8_t* pixels, const PixelBox& box, int centiseconds, std::string& why) override {
-        GraphicsControlBlock control{};
-        control.DisposalMode = DISPOSE_DO_NOT;  // the next frame is laid over this one
-        control.DelayTime = centiseconds;
-        control.TransparentColor = NO_TRANSPARENT_COLOR;
-        GifByteType extension[4];
-        const std::size_t length = EGifGCBToExtension(&control, extension);
-        const int width = box.right - box.left, height = box.bottom - box.top;
-        if (EGifPutExtension(file_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK ||
-            EGifPutImageDesc(file_, box.left, box.top, width, height, false, nullptr) != GIF_OK)
-            return why = failure(file_->Error), false;
-        // The whole box in one call: giflib takes any number of pixels
-        // (its lines are not const, but it changes none of them).
+    bool compress(const std::uint8_t* pixels, int width, int height, std::vector<std::uint8_t>& picture,
+                  std::string& why) override {
+        caught_.clear();
+        // giflib's lines are not const; it changes none of them.
         auto* rows = const_cast<GifPixelType*>(pixels);
-        return EGifPutLine(file_, rows, width * height) == GIF_OK || (why = failure(file_->Error), false);
-    }
-
-    bool end(std::string& why) override {
-        int error = 0;
-        const bool ended = EGifCloseFile(file_, &error) == GIF_OK;
-        file_ = nullptr;
-        return ended || (why = failure(error), false);
+        if (EGifPutImageDesc(file_, 0, 0, width, height, false, nullptr) != GIF_OK ||
+            EGifPutLine(file_, rows, width * height) != GIF_OK)
+            return why = gif_error(file_->Error), false;
+        if (caught_.size() <= kImageDescriptorBytes || caught_[0] != 0x2c)
+            return why = "giflib wrote no picture", false;
+        picture.assign(caught_.begin() + kImageDescriptorBytes, caught_.end());
+        return true;
     }
 
 private:
-    static int write_bytes(GifFileType* f, const GifByteType* bytes, int length) {
-        auto* self = static_cast<GiflibEncoder*>(f->UserData);
-        return self->out_.write(bytes, static_cast<std::size_t>(length)) ? length : 0;
+    static int catch_bytes(GifFileType* f, const GifByteType* bytes, int length) {
+        auto& caught = static_cast<GiflibCompressor*>(f->UserData)->caught_;
+        caught.insert(caught.end(), bytes, bytes + length);
+        return length;
     }
-    std::string failure(int gif_code) const { return out_.reason(gif_error(gif_code)); }
 
-    GifOutput& out_;
     GifFileType* file_ = nullptr;
+    std::vector<std::uint8_t> caught_;
 };
 
 }  // namespace
 
-std::unique_ptr<GifEncoder> make_gif_encoder(GifOutput& out) { return std::make_unique<GiflibEncoder>(out); }
+std::unique_ptr<GifCompressor> make_gif_compressor(std::string& why) {
+    auto compressor = std::make_unique<GiflibCompressor>();
+    if (!compressor->start(why)) return nullptr;
+    return compressor;
+}
 
 }  // namespace platform

@@ -1,14 +1,14 @@
-// The video's bytes through the Windows Imaging Component, the GIF encoder
-// every Windows has (Debian has no giflib for MinGW-w64).
+// A frame's picture compressed by the Windows Imaging Component, the GIF
+// encoder every Windows has (Debian has no giflib for MinGW-w64).
 //
 // WIC's encoder compresses each frame, but the frame's delay, its place on
 // the screen, its disposal and the loop are metadata that only some
 // versions of WIC let a program set (wine's does not), and a WIC GIF's
 // screen is the first frame's size. So each frame is compressed by WIC as a
-// GIF of its own, and its compressed picture (the LZW code size and data
-// sub-blocks, as WIC wrote them) goes into the video under the blocks the
-// giflib build writes: the same screen, colour table, loop, delays, boxes
-// and disposal on every Windows.
+// GIF of its own, and only its compressed picture (the LZW code size and
+// data sub-blocks, as WIC wrote them) goes into the video, under the blocks
+// gif_file.cpp writes: the same screen, colour table, loop, delays, boxes
+// and disposal as on Linux, on every Windows.
 #include <wincodec.h>
 #include <windows.h>
 #include <wrl/client.h>
@@ -29,11 +29,6 @@ namespace {
 using Microsoft::WRL::ComPtr;
 
 constexpr int kColours = 16;
-
-void put16(std::vector<std::uint8_t>& bytes, int value) {
-    bytes.push_back(static_cast<std::uint8_t>(value & 0xff));
-    bytes.push_back(static_cast<std::uint8_t>(value >> 8 & 0xff));
-}
 
 std::string hresult(const char* what, HRESULT h) {
     char text[64];
@@ -82,16 +77,15 @@ std::vector<std::uint8_t> compressed_picture(const std::vector<std::uint8_t>& gi
     return {};
 }
 
-class WicEncoder final : public GifEncoder {
+class WicCompressor final : public GifCompressor {
 public:
-    explicit WicEncoder(GifOutput& out) : out_(out) {}
-    ~WicEncoder() override {
+    ~WicCompressor() override {
         palette_.Reset();
         factory_.Reset();
         if (com_started_) CoUninitialize();
     }
 
-    bool begin(int width, int height, std::string& why) override {
+    bool start(std::string& why) {
         // S_FALSE and RPC_E_CHANGED_MODE: COM is running on this thread
         // already; the factory works in either apartment.
         const HRESULT started = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
@@ -104,48 +98,21 @@ public:
             colours[i] = 0xff000000u | static_cast<WICColor>(kPalette[i].r) << 16 |
                          static_cast<WICColor>(kPalette[i].g) << 8 | kPalette[i].b;
         if (SUCCEEDED(h)) h = palette_->InitializeCustom(colours.data(), kColours);
-        if (FAILED(h)) return why = hresult("the Windows Imaging Component", h), false;
-
-        // GIF89a, the screen with its global table of 16 colours (colour
-        // resolution 4 bits), and the NETSCAPE2.0 loop, forever.
-        std::vector<std::uint8_t> head{'G', 'I', 'F', '8', '9', 'a'};
-        put16(head, width);
-        put16(head, height);
-        head.insert(head.end(), {0x80 | 3 << 4 | 3, 0, 0});
-        for (const Rgb& c : kPalette) head.insert(head.end(), {c.r, c.g, c.b});
-        head.insert(head.end(), {0x21, 0xff, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0});
-        return out_.write(head.data(), head.size()) || (why = out_.reason("the video could not be written"), false);
+        return SUCCEEDED(h) || (why = hresult("the Windows Imaging Component", h), false);
     }
 
-    bool frame(const std::uint8_t* pixels, const PixelBox& box, int centiseconds, std::string& why) override {
-        const int width = box.right - box.left, height = box.bottom - box.top;
+    bool compress(const std::uint8_t* pixels, int width, int height, std::vector<std::uint8_t>& picture,
+                  std::string& why) override {
         std::vector<std::uint8_t> gif;
-        if (!compress(pixels, width, height, gif, why)) return false;
-        const std::vector<std::uint8_t> picture = compressed_picture(gif, width, height);
-        if (picture.empty()) return why = "the Windows Imaging Component wrote a GIF this program cannot read", false;
-        // The frame's graphic control (leave in place, its delay, no
-        // transparent colour) and its place on the screen, no local table.
-        std::vector<std::uint8_t> head{0x21, 0xf9, 4, 1 << 2};
-        put16(head, centiseconds);
-        head.insert(head.end(), {0, 0, 0x2c});
-        put16(head, box.left);
-        put16(head, box.top);
-        put16(head, width);
-        put16(head, height);
-        head.push_back(0);
-        return (out_.write(head.data(), head.size()) && out_.write(picture.data(), picture.size())) ||
-               (why = out_.reason("the video could not be written"), false);
-    }
-
-    bool end(std::string& why) override {
-        const std::uint8_t trailer = 0x3b;
-        return out_.write(&trailer, 1) || (why = out_.reason("the video could not be written"), false);
+        if (!encode(pixels, width, height, gif, why)) return false;
+        picture = compressed_picture(gif, width, height);
+        return !picture.empty() || (why = "the Windows Imaging Component wrote a GIF this program cannot read", false);
     }
 
 private:
     // `width` x `height` palette indices as a one-frame GIF of WIC's, in
     // memory.
-    bool compress(const std::uint8_t* pixels, int width, int height, std::vector<std::uint8_t>& gif, std::string& why) {
+    bool encode(const std::uint8_t* pixels, int width, int height, std::vector<std::uint8_t>& gif, std::string& why) {
         ComPtr<IStream> stream;
         ComPtr<IWICBitmapEncoder> encoder;
         ComPtr<IWICBitmapFrameEncode> frame;
@@ -179,7 +146,6 @@ private:
         return true;
     }
 
-    GifOutput& out_;
     bool com_started_ = false;
     ComPtr<IWICImagingFactory> factory_;
     ComPtr<IWICPalette> palette_;
@@ -187,6 +153,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<GifEncoder> make_gif_encoder(GifOutput& out) { return std::make_unique<WicEncoder>(out); }
+std::unique_ptr<GifCompressor> make_gif_compressor(std::string& why) {
+    auto compressor = std::make_unique<WicCompressor>();
+    if (!compressor->start(why)) return nullptr;
+    return compressor;
+}
 
 }  // namespace platform

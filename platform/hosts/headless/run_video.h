@@ -9,6 +9,7 @@
 
 #include "platform/frame/frame_changes.h"
 #include "platform/present/gif_file.h"
+#include "platform/screen/pixel_box.h"
 
 namespace platform {
 
@@ -56,7 +57,9 @@ private:
 
     GifVideo gif_;
     ShownFrame shown_;
-    std::vector<std::uint8_t> pending_, next_;  // the frame not yet written, and the newest
+    std::vector<std::uint8_t> pending_, now_;  // the frame not yet written, and the one composed last
+    PixelBox since_pending_;                   // where now_ may differ from pending_
+    PixelBox since_written_;                   // where pending_ may differ from the frame written last
     std::int64_t pending_start_ = -1;
     std::int64_t written_cs_ = 0;  // where the written frames end, in centiseconds
 };
