@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/hosts/headless/script.h"
+#include "platform/script/script.h"
 #include "platform/settings/settings.h"
 #include "tests/program_runner.h"
 
