@@ -15,7 +15,8 @@ set(VOVOREV_WEB_NEVER_SLEEPS
   "platform::(anonymous namespace)::BrowserHost::on_*"
   "platform::(anonymous namespace)::BrowserHost::queue*"
   "platform::(anonymous namespace)::BrowserHost::open*"
-  "vovorev_pointer" "vovorev_picture")
+  "vovorev_pointer" "vovorev_picture" "vovorev_session" "vovorev_ended_words"
+  "platform::describe::*" "platform::(anonymous namespace)::on_change*")
 list(JOIN VOVOREV_WEB_NEVER_SLEEPS "\",\"" never_sleeps)
 
 set_target_properties(vovorev PROPERTIES
@@ -40,6 +41,8 @@ target_link_options(vovorev PRIVATE
   # main's return value, or the ExitStatus of an exit() on the way.
   -sINVOKE_RUN=0
   -sEXPORTED_FUNCTIONS=_main
+  # UTF8ToString: the page reads the session and the end's words straight
+  # from the exports while main sleeps (a ccall would take over main's promise).
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   -sALLOW_MEMORY_GROWTH=1
   # Smaller than the default allocator; the program allocates little.
@@ -76,6 +79,17 @@ foreach(page_file ${VOVOREV_WEB_COPIED})
     DEPENDS ${CMAKE_SOURCE_DIR}/web/${page_file})
   list(APPEND page_outputs ${VOVOREV_WEB_SITE}/${page_file})
 endforeach()
+
+# The policy a server gives the page (docs/web.md, "Serving the page"): its
+# inline script and style named by their digests, made from the page as
+# served.
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+add_custom_command(OUTPUT ${VOVOREV_WEB_SITE}/content-security-policy.txt
+  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/web/content_security_policy.py ${VOVOREV_WEB_SITE}/index.html
+    ${VOVOREV_WEB_SITE}/content-security-policy.txt
+  DEPENDS ${VOVOREV_WEB_SITE}/index.html ${CMAKE_SOURCE_DIR}/web/content_security_policy.py
+  VERBATIM)
+list(APPEND page_outputs ${VOVOREV_WEB_SITE}/content-security-policy.txt)
 
 # The service worker, named by the contents of every file it keeps: written
 # again after any of them changes.

@@ -33,6 +33,8 @@ constexpr SettingRow kSettings[] = {
      "with --script: keep the screen seen at each failed check as DIR/line-K.png", "unset, no pictures", refuse},
     {trace, "trace", "VOVOREV_TRACE", file, "FILE", 0, 0, "write time stamps of start-up, input and frames to FILE",
      "unset, no trace", warn},
+    {announce, "announce", "VOVOREV_ANNOUNCE", none, nullptr, 0, 0,
+     "say each change of the screen in words, a line on standard output", "unset, nothing said", warn},
     {busy_poll, "busy-poll", "VOVOREV_BUSY_POLL", none, nullptr, 0, 0,
      "never sleep between polls (the latency reference)", "sleep while idle", warn},
 };

@@ -16,7 +16,7 @@ namespace platform {
 // The largest window scale: the present's row tables are built up to it.
 inline constexpr int kLargestWindowScale = 16;
 
-enum class Setting { scale, fullscreen, script, record, video, failures, trace, busy_poll };
+enum class Setting { scale, fullscreen, script, record, video, failures, trace, announce, busy_poll };
 
 // What a setting's value is: none (a switch: the option alone, the variable
 // 0 or 1), a whole number in a range, a file name or a folder name.
