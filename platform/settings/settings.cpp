@@ -108,6 +108,12 @@ std::string expected_value(const SettingRow& row) {
     return {};
 }
 
+std::string setting_help(const SettingRow& row) {
+    std::string line = row.meaning;
+    if (row.kind == number) line.append(", ").append(expected_value(row));
+    return line;
+}
+
 void set_from_command_line(Setting setting, const std::string& value) {
     given().from_command_line[index(setting)] = value;
 }

@@ -53,6 +53,9 @@ const SettingRow* find_option(std::string_view option);
 // number from 1 to 16", "0 or 1", "a file name", "a folder name").
 bool value_accepted(const SettingRow& row, std::string_view value);
 std::string expected_value(const SettingRow& row);
+// The setting's line of the help: its meaning, and a number's range from
+// its rule, so that the help cannot differ from what is taken.
+std::string setting_help(const SettingRow& row);
 // A number's value, when accepted (leading zeros allowed: "007" is 7).
 std::optional<int> number_value(const SettingRow& row, std::string_view value);
 

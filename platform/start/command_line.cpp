@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/settings/exit_status.h"
@@ -17,6 +18,12 @@
 namespace platform {
 
 namespace {
+
+// The two actions, after the settings in the help and in the list of names.
+constexpr OptionSummary kActions[] = {
+    {"help", false, nullptr, "show the help and exit"},
+    {"version", false, nullptr, "show the name and version and exit"},
+};
 
 // An argument as a refusal quotes it: control bytes as \xNN, cut short, so
 // that no argument can forge a line of its own.
@@ -39,9 +46,7 @@ CommandLine refuse(const std::string& problem) {
 // Every long option's name: the settings', then the two actions'.
 std::vector<std::string> long_names() {
     std::vector<std::string> names;
-    for (const SettingRow& row : setting_table()) names.emplace_back(row.option);
-    names.emplace_back("help");
-    names.emplace_back("version");
+    for (const OptionSummary& o : option_summaries()) names.emplace_back(o.name);
     return names;
 }
 
@@ -97,6 +102,22 @@ std::string take_long_option(int argc, const char* const* argv, int& i, CommandL
 
 }  // namespace
 
+std::vector<OptionSummary> option_summaries() {
+    // Each setting's line of the help, kept for the pointers handed out.
+    static const std::vector<std::string> helps = [] {
+        std::vector<std::string> lines;
+        for (const SettingRow& row : setting_table()) lines.push_back(setting_help(row));
+        return lines;
+    }();
+    std::vector<OptionSummary> list;
+    for (std::size_t i = 0; i < setting_table().size(); ++i) {
+        const SettingRow& row = setting_table()[i];
+        list.push_back({row.option, row.kind != ValueKind::none, row.value_name, helps[i].c_str()});
+    }
+    list.insert(list.end(), std::begin(kActions), std::end(kActions));
+    return list;
+}
+
 CommandLine parse_command_line(int argc, const char* const* argv) {
     CommandLine result;
     bool help = false, version = false;
@@ -134,10 +155,7 @@ std::string usage_text() {
         const bool takes_value = row.kind != ValueKind::none;
         std::string left = std::string("  --") + row.option + (takes_value ? std::string("=") + row.value_name : "");
         left.resize(std::max<std::size_t>(left.size() + 2, 20), ' ');
-        text += left + row.meaning;
-        // A number's range comes from its rule, so the help cannot differ from what is taken.
-        if (row.kind == ValueKind::number) text.append(", ").append(expected_value(row));
-        text += "\n";
+        text += left + setting_help(row) + "\n";
         // Appended, not "=" + std::string: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
         text.append(20, ' ').append(row.variable).append("=").append(takes_value ? row.value_name : "1");
         text.append("; default: ").append(row.fallback).append("\n");
