@@ -14,7 +14,7 @@ add_executable(vovorev_windows_tests
   program_invariants.cpp program_runner.cpp program_runner_win32.cpp random_use_test.cpp screen_areas_test.cpp
   script_parser_test.cpp system_menu_test.cpp undefined_notice_test.cpp present_scaling_test.cpp
   window_scripts_test.cpp window_states_test.cpp present_compose_test.cpp window_rows_test.cpp main_loop_test.cpp
-  win32_keys_test.cpp windows_system_test.cpp session_record_test.cpp failure_pictures_test.cpp
+  win32_keys_test.cpp windows_system_test.cpp session_record_test.cpp failure_pictures_test.cpp frame_presenter_test.cpp
   $<TARGET_OBJECTS:vovorev_program_main>)
 target_link_libraries(vovorev_windows_tests PRIVATE
   vovorev_program vovorev_start vovorev_script vovorev_png vovorev_frame vovorev_present vovorev_host_win32

@@ -1,6 +1,7 @@
-// Chooses the host for this run from its settings (settings.h) and registers
-// that choice for initgraph. Only the program's executable links this file:
-// it is what pulls in the real hosts.
+// Chooses the host for this run from its settings (settings.h), from a
+// table of the hosts this build has (kHosts below: a new host is one row),
+// and registers that choice for initgraph. Only the program's executable
+// links this file: it is what pulls in the real hosts.
 //
 // The window host lives in a module of its own (vovorev-window.so, built
 // from platform/hosts/sdl/) that is loaded only when a window is opened, so
@@ -11,11 +12,12 @@
 // executable, which exports them.
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/seam/host.h"
 #include "platform/settings/settings.h"
-#include "platform/system/system.h"
 #include "platform/text/shown_text.h"
+#include "platform/system/system.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // SDL, in the window module, talks to D-Bus (input methods, screen saver)
@@ -27,8 +29,7 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 
 namespace platform {
 
-// The hosts, each made in its folder under platform/hosts/: a new host
-// adds its line here and its choice in default_host(). A script that
+// The hosts, each made in its folder under platform/hosts/. A script that
 // cannot be read or parsed ends the run with status 2 (`script:LINE: what
 // is wrong` on standard error).
 Host* make_headless_host(const std::string& script_path);  // headless/
@@ -37,10 +38,7 @@ Host* make_browser_host();                                 // web/
 // the SDL host's module (sdl/), loaded below.
 Host* make_window_host();
 
-#if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
 namespace {
-
-constexpr const char* kWindowModule = "vovorev-window.so";
 
 // A host that only fails to open, saying why: the graphics failure path.
 class UnavailableHost final : public Host {
@@ -55,9 +53,11 @@ private:
     std::string why_;
 };
 
-}  // namespace
+#if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
+constexpr const char* kWindowModule = "vovorev-window.so";
 
-Host* make_window_host() {
+// The SDL host's module: beside the executable, else where it is installed.
+Host* load_window_module(std::string& why) {
     std::string folder = os::executable_folder();
     if (folder.empty()) folder.push_back('.');
     folder += os::kPathSeparator;
@@ -78,29 +78,72 @@ Host* make_window_host() {
             chosen = &c;
             break;
         }
-    std::string why;
+    std::string error;
     using Entry = Host* (*)();
-    auto entry = reinterpret_cast<Entry>(os::load_module_symbol(*chosen, "vovorev_window_host", why));
+    auto entry = reinterpret_cast<Entry>(os::load_module_symbol(*chosen, "vovorev_window_host", error));
     if (entry == nullptr) {
         // The path is the executable's folder, which may hold any bytes.
-        static UnavailableHost unavailable("the window module " + shown_text(*chosen, kShownPathBytes, true) +
-                                           " could not be loaded (" + shown_text(why, 2 * kShownPathBytes, true) + ")");
-        return &unavailable;
+        why = "the window module " + shown_text(*chosen, kShownPathBytes, true) + " could not be loaded (" +
+              shown_text(error, 2 * kShownPathBytes, true) + ")";
+        return nullptr;
     }
     return entry();
 }
 #endif
 
-namespace {
+// ---- the table: one row a host, tried in order ----
+// The first row that this run wants and that can be made is the host. A
+// row that cannot be made says why; when none is made, what was tried and
+// why each failed is the one reason the graphics failure path gives.
 
-Host* default_host() {
+bool always() { return true; }
+
+#ifdef __EMSCRIPTEN__
+Host* browser(std::string&) { return make_browser_host(); }
+#else
+bool script_named() { return setting_given(Setting::script); }
+
+Host* headless(std::string&) { return make_headless_host(setting_text(Setting::script)); }
+
+Host* window(std::string& why) {
+#ifdef _WIN32
+    (void)why;
+    return make_window_host();
+#else
+    return load_window_module(why);
+#endif
+}
+#endif
+
+struct HostChoice {
+    const char* name;
+    bool (*wanted)();                 // whether this run asks for it
+    Host* (*make)(std::string& why);  // nullptr, with why, when it cannot be had
+    const char* needs;                // what it needs, said when it gives no reason
+};
+
+constexpr HostChoice kHosts[] = {
 #ifdef __EMSCRIPTEN__
     // A page has no environment to name a script in: always the canvas.
-    return make_browser_host();
+    {"browser", always, browser, "a page with a canvas"},
 #else
-    if (const std::string script = setting_text(Setting::script); !script.empty()) return make_headless_host(script);
-    return make_window_host();
+    {"headless", script_named, headless, "VOVOREV_SCRIPT (or --script) naming a script"},
+    {"window", always, window, "a desktop to open a window on"},
 #endif
+};
+
+Host* default_host() {
+    std::string tried;
+    for (const HostChoice& choice : kHosts) {
+        if (!choice.wanted()) continue;
+        std::string why;
+        if (Host* host = choice.make(why)) return host;
+        if (why.empty()) why.append("the ").append(choice.name).append(" host needs ").append(choice.needs);
+        if (!tried.empty()) tried += "; ";
+        tried += why;
+    }
+    static UnavailableHost unavailable(tried.empty() ? "no host is wanted for this run" : tried);
+    return &unavailable;
 }
 
 // Registered before main runs (a constant-initialised pointer in the seam,
