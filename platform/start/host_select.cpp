@@ -16,8 +16,8 @@
 
 #include "platform/seam/host.h"
 #include "platform/settings/settings.h"
-#include "platform/text/shown_text.h"
 #include "platform/system/system.h"
+#include "platform/text/shown_text.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // SDL, in the window module, talks to D-Bus (input methods, screen saver)
