@@ -54,7 +54,7 @@ Listed from_table(bool with_value_names, bool with_variables) {
 
 TEST(DocumentLists, TheReadmesSettingsAreTheTable) {
     // | `--scale N` | `VOVOREV_SCALE` | ... and | `--fullscreen` | `VOVOREV_FULLSCREEN=1` | ...
-    const std::regex row(R"(^\| `--([a-z-]+)( [A-Z]+)?` \| `(VOVOREV_[A-Z_]+)(=1)?` \|.*)");
+    const std::regex row(R"(^\| `--([a-z-]+)( [A-Z=]+)?` \| `(VOVOREV_[A-Z_]+)(=1)?` \|.*)");
     Listed listed;
     for (const std::string& line : section(slurp("README.md"), "## Settings", "## ")) {
         std::smatch m;
@@ -65,8 +65,8 @@ TEST(DocumentLists, TheReadmesSettingsAreTheTable) {
 
 TEST(DocumentLists, TheManualPagesOptionsAndVariablesAreTheTable) {
     const std::string page = slurp("packaging/vovorev.6.in");
-    // .BI \-\-scale " N"  or  .B \-\-fullscreen, each after a .TP
-    const std::regex option(R"(^\.BI? \\-\\-([a-z\\-]+)( ".*")?$)");
+    // .BI \-\-scale " N", .BI \-\-key\-alias " KEY" = KEY or .B \-\-fullscreen, each after a .TP
+    const std::regex option(R"(^\.BI? \\-\\-([a-z\\-]+)( ".*)?$)");
     Listed options;
     const std::vector<std::string> lines = section(page, ".SH OPTIONS", ".SH ");
     for (std::size_t i = 1; i < lines.size(); ++i) {

@@ -332,3 +332,35 @@ TEST_F(SessionRecording, SessionRecordedInTheWindowReplays) {
 }
 
 }  // namespace
+
+namespace {
+
+// Key aliases apply where input enters the program: Ctrl+1 standing for
+// Alt+F1 opens the system menu, the recording stores Alt+F1 (the program's
+// own key), and it replays with no alias given. A bad alias is refused on
+// the command line (status 2) and warned of in the variable.
+TEST_F(SessionRecording, KeyAliasesAreRecordedAsTheProgramsOwnKeys) {
+    const std::filesystem::path played = dir_ / "played.vsc", recording = dir_ / "recorded.vsc";
+    std::ofstream(played, std::ios::binary) << "key ctrl+1\nexpect 134 156 15\nkey esc\nkey ctrl+2\n";
+    const Outcome original = run({{"VOVOREV_SCRIPT", played.string()}, {"VOVOREV_RECORD", recording.string()}}, "",
+                                 {"--key-alias", "ctrl+1=alt+f1", "--key-alias=Ctrl+2=Alt+F4"});
+    EXPECT_EQ(original.status, 0) << original.err;
+    const std::string text = testing_program::slurp(recording);
+    EXPECT_NE(text.find("key alt+f1"), std::string::npos) << text;
+    EXPECT_NE(text.find("key alt+f4"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ctrl+"), std::string::npos) << text;
+    const Outcome replayed = replay(text);
+    EXPECT_EQ(replayed.status, 0) << replayed.err;
+
+    const Outcome variable =
+        run({{"VOVOREV_SCRIPT", played.string()}, {"VOVOREV_KEY_ALIAS", "ctrl+1=alt+f1,ctrl+2=alt+f4"}});
+    EXPECT_EQ(variable.status, 0) << variable.err;
+    const Outcome refused = run({{"VOVOREV_SCRIPT", played.string()}}, "", {"--key-alias", "ctrl+1"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("--key-alias"), std::string::npos) << refused.err;
+    const Outcome warned = run({{"VOVOREV_SCRIPT", played.string()}, {"VOVOREV_KEY_ALIAS", "ctrl+1=nokey"}});
+    EXPECT_EQ(warned.status, 3) << "no alias: the menu does not open";
+    EXPECT_NE(warned.err.find("vovorev: VOVOREV_KEY_ALIAS: "), std::string::npos) << warned.err;
+}
+
+}  // namespace

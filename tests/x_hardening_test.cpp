@@ -214,6 +214,7 @@ TEST_F(XQuit, BadWindowSettingsGiveTheirMessageAndTheWindowRuns) {
         {"VOVOREV_FULLSCREEN", "yes", switch_warning("VOVOREV_FULLSCREEN", "yes", "a window")},
         {"VOVOREV_FULLSCREEN", "0", ""},
         {"VOVOREV_ANNOUNCE", "on", switch_warning("VOVOREV_ANNOUNCE", "on", "unset, nothing said")},
+        {"VOVOREV_KEY_ALIAS", "ctrl+1", "vovorev: VOVOREV_KEY_ALIAS: "},
         {"VOVOREV_TRACE", "/no/such/folder/trace",
          "vovorev: cannot write the trace file /no/such/folder/trace: No such file or directory\n"},
         {"VOVOREV_TRACE", "/tmp/" + long_text,

@@ -127,7 +127,7 @@ TEST_F(XOpenbox, EveryWayOfClosingEndsWithStatus0) {
 }
 
 // Alt+Enter and F11 each switch to fullscreen (the whole 1600 x 1200 screen,
-// the picture at scale 2 between black bars, no desktop pointer over the
+// the picture at scale 2 between black bars, the desktop pointer over the
 // bars) and back to the window it was.
 TEST_F(XOpenbox, FullscreenAndBack) {
     for (const std::string toggle : {"alt+Return", "F11"}) {
@@ -154,10 +154,10 @@ TEST_F(XOpenbox, FullscreenAndBack) {
         key(toggle);
         b = await_box([](const Box& b) { return b.w == kDesktopWidth && b.h == kDesktopHeight; });
         expect_centred(kDesktopWidth, kDesktopHeight, 2, toggle + ": fullscreen again");
-        // Over the top-left bar: no desktop pointer, the arrow on the
-        // picture's top-left pixel (its white fill two rows down).
+        // Over the top-left bar: the desktop's pointer, and the arrow on
+        // the picture's top-left pixel (its white fill two rows down).
         x.must({"xdotool", "mousemove", "40", "40"});
-        EXPECT_FALSE(x.await_pointer_shown(false)) << toggle << ": desktop pointer over the bar";
+        EXPECT_TRUE(x.await_pointer_shown(true)) << toggle << ": desktop pointer over the bar";
         const PixelCheck arrow_at_corner[] = {{1, 2, white, "arrow fill at the picture's top-left"},
                                               {2, 2, black, "arrow outline at the picture's top-left"}};
         expect_screen(arrow_at_corner, toggle + ": the arrow inside the picture");

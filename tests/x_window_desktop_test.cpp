@@ -167,10 +167,10 @@ TEST_F(XWindow, ResizedWindowKeepsTheScreenWholeAndCentred) {
     EXPECT_EQ(program->wait_exit(kGuard), 0);
 }
 
-// One pointer only: the X pointer is hidden over the whole window, the black
-// bars included, where the driver's arrow stays on the picture's nearest
-// edge; outside the window the desktop's pointer shows again.
-TEST_F(XWindow, HostPointerHiddenOverTheWholeWindow) {
+// One pointer at a time: over the picture only the driver's arrow; over the
+// black bars, where the arrow stays on the picture's nearest edge, and
+// outside the window the desktop's pointer shows.
+TEST_F(XWindow, HostPointerHiddenOverThePictureOnly) {
     start_program(1);
     if (HasFatalFailure()) return;
     expect_screen(kNormalPixels, "the normal state");
@@ -185,12 +185,12 @@ TEST_F(XWindow, HostPointerHiddenOverTheWholeWindow) {
     };
     const Place places[] = {
         {500, 350, false, "over the picture"},
-        {50, 350, false, "over the bar left of the picture"},
+        {50, 350, true, "over the bar left of the picture"},
         {600, 300, false, "over the picture again"},
         {-20, -20, true, "outside the window"},
         {181, 111, false, "the picture's first pixels"},
-        {179, 111, false, "just left of the picture"},
-        {990, 690, false, "the bars' bottom-right corner"},
+        {179, 111, true, "just left of the picture"},
+        {990, 690, true, "the bars' bottom-right corner"},
     };
     for (const Place& p : places) {
         if (p.wx < 0)

@@ -23,6 +23,14 @@ if [ "${1:-}" = "--test" ]; then
     debhelper autopkgtest reprotest bash-completion zsh fish
     weston openbox wmctrl x11-xkb-utils libegl-mesa0 libgl1-mesa-dri
   )
+  # The desktop matrix (tests/desktops): GNOME's mutter, KDE's kwin on
+  # Wayland and X11 with its Breeze decoration, sway, cage, xfwm4 and i3,
+  # a private session bus for mutter and kwin, grim for pictures of the
+  # wlroots compositors, and the Wayland client library the window host
+  # asks about a compositor's seat with.
+  packages+=(
+    mutter kwin-wayland kwin-x11 kwin-style-breeze sway cage grim xfwm4 i3-wm dbus libwayland-dev
+  )
 fi
 # make windows: the cross compiler, the Windows libraries it links, wine to
 # run the tests, NSIS and zip for the installer and the portable folder.

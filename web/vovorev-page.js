@@ -559,6 +559,13 @@
         arrived();
         if (!current()) return new Promise(() => {});  // given up on, or started anew meanwhile
         program = instance;
+        // ?alias=ctrl+1=alt+f1,...: keys the browser or the desktop leaves
+        // to the page that stand for keys they take (--key-alias).
+        // A + typed into the address reads as a space, which no alias has.
+        if (query.has('alias')) {
+          const aliases = query.get('alias').replace(/ /g, '+');
+          instance.ccall('vovorev_key_aliases', 'number', ['string'], [aliases]);
+        }
         if (record.checked) instance._vovorev_record(1);
         return instance.ccall('main', 'number', [], [], { async: true });
       })

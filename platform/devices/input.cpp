@@ -11,6 +11,16 @@ namespace {
 
 constinit Listener* g_listener = nullptr;
 constinit PointWatcher g_point_watcher = nullptr;
+constinit KeyAlias g_aliases[kMaxKeyAliases] = {};
+constinit int g_alias_count = 0;
+
+Event aliased(const Event& e) {
+    if (e.kind != Kind::key) return e;
+    for (int i = 0; i < g_alias_count; ++i)
+        if (g_aliases[i].from == e.key && g_aliases[i].from_mods == e.mods)
+            return Event::key_down(g_aliases[i].to, g_aliases[i].to_mods);
+    return e;
+}
 
 bool take(const Event& e) {
     switch (e.kind) {
@@ -34,10 +44,21 @@ bool take(const Event& e) {
 
 }  // namespace
 
-bool deliver(const Event& e) {
+bool deliver(const Event& given) {
+    const Event e = aliased(given);
     const bool taken = take(e);
     if (g_listener != nullptr) g_listener->event(e, taken);
     return taken;
+}
+
+bool key_stores(Key k, unsigned mods) {
+    const Event e = aliased(Event::key_down(k, mods));
+    return stores_keystroke(e.key, e.mods);
+}
+
+void set_key_aliases(const KeyAlias* aliases, int n) {
+    g_alias_count = 0;
+    for (int i = 0; i < n && i < kMaxKeyAliases; ++i) g_aliases[g_alias_count++] = aliases[i];
 }
 
 void begin_point(bool settled) {

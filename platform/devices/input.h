@@ -68,6 +68,24 @@ inline bool key(Key k, unsigned mods) { return deliver(Event::key_down(k, mods))
 inline void pointer(int x, int y) { deliver(Event::pointer_at(x, y)); }
 inline void button(int which, bool down) { deliver(Event::button_change(which, down)); }
 
+// A key combination the desktop leaves alone that stands for one it takes
+// for itself (Ctrl+1 for Alt+F1): a key event of `from` with exactly
+// `from_mods` held is taken, and told to a listener, as `to` with
+// `to_mods`, so that a recording stores the program's own key.
+struct KeyAlias {
+    Key from = Key::esc;
+    std::uint8_t from_mods = kNone;
+    Key to = Key::esc;
+    std::uint8_t to_mods = kNone;
+};
+constexpr int kMaxKeyAliases = 16;
+// Replaces the aliases in force with the first kMaxKeyAliases of these.
+void set_key_aliases(const KeyAlias* aliases, int n);
+// Whether `k` with `mods` stores a keystroke once its alias, if any, is
+// applied: for a host that queues only real input (Ctrl+1 stores nothing
+// itself, but stands for Alt+F1 with an alias).
+bool key_stores(Key k, unsigned mods);
+
 // Where input can reach the program: each input request (the host's poll)
 // and each delay (the host's wait). The core marks where each begins and
 // ends, so that a listener knows which events the program took at the same

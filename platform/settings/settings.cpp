@@ -37,6 +37,9 @@ constexpr SettingRow kSettings[] = {
      "say each change of the screen in words, a line on standard output", "unset, nothing said", warn},
     {busy_poll, "busy-poll", "VOVOREV_BUSY_POLL", none, nullptr, 0, 0,
      "never sleep between polls (the latency reference)", "sleep while idle", warn},
+    {key_alias, "key-alias", "VOVOREV_KEY_ALIAS", keys, "KEY=KEY", 0, 0,
+     "a key the desktop leaves alone that stands for one it takes, such as ctrl+1=alt+f1 (several allowed, or "
+     "joined by commas)", "none", warn},
 };
 // clang-format on
 constexpr std::size_t kCount = std::size(kSettings);
@@ -93,7 +96,8 @@ bool value_accepted(const SettingRow& row, std::string_view value) {
         case none: return value == "0" || value == "1";
         case number: return number_value(row, value).has_value();
         case file:
-        case folder: return !value.empty();
+        case folder:
+        case keys: return !value.empty();
     }
     return false;
 }
@@ -104,6 +108,7 @@ std::string expected_value(const SettingRow& row) {
         case number: return "a whole number from " + std::to_string(row.least) + " to " + std::to_string(row.most);
         case file: return "a file name";
         case folder: return "a folder name";
+        case keys: return "key aliases";
     }
     return {};
 }

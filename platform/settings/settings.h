@@ -16,11 +16,12 @@ namespace platform {
 // The largest window scale: the present's row tables are built up to it.
 inline constexpr int kLargestWindowScale = 16;
 
-enum class Setting { scale, fullscreen, script, record, video, failures, trace, announce, busy_poll };
+enum class Setting { scale, fullscreen, script, record, video, failures, trace, announce, busy_poll, key_alias };
 
 // What a setting's value is: none (a switch: the option alone, the variable
-// 0 or 1), a whole number in a range, a file name or a folder name.
-enum class ValueKind { none, number, file, folder };
+// 0 or 1), a whole number in a range, a file name, a folder name, or key
+// aliases (KEY=KEY, read by the script library's rule).
+enum class ValueKind { none, number, file, folder, keys };
 
 // What a variable whose value cannot be used does to the run: `warn` says so
 // on one line and the run goes on with the default; `refuse` ends the run

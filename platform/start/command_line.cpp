@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/script/key_aliases.h"
 #include "platform/settings/exit_status.h"
 #include "platform/settings/settings.h"
 #include "platform/text/shown_text.h"
@@ -69,6 +70,17 @@ std::string resolve_long_name(const std::string& given, std::string& problem) {
     return {};
 }
 
+// Each --key-alias adds to those before it.
+std::string add_key_alias(CommandLine& result, const std::string& value) {
+    std::vector<input::KeyAlias> unused;
+    if (std::string problem; !script::parse_key_aliases(value, unused, problem))
+        return "option '--key-alias': " + problem + ", not " + quoted(value);
+    for (auto& [setting, given] : result.settings)
+        if (setting == Setting::key_alias) return given += "," + value, std::string();
+    result.settings.emplace_back(Setting::key_alias, value);
+    return {};
+}
+
 // One long option at argv[i] (which may take the next word as its value):
 // "" when it is sound, else the problem.
 std::string take_long_option(int argc, const char* const* argv, int& i, CommandLine& result, bool& help,
@@ -96,6 +108,7 @@ std::string take_long_option(int argc, const char* const* argv, int& i, CommandL
     if (value.empty()) return "option '--" + name + "' needs a value (" + row->value_name + ")";
     if (!value_accepted(*row, value))
         return "option '--" + name + "' takes " + expected_value(*row) + ", not " + quoted(value);
+    if (row->setting == Setting::key_alias) return add_key_alias(result, value);
     result.settings.emplace_back(row->setting, value);
     return {};
 }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/record/session_recorder.h"
+#include "platform/script/key_aliases.h"
 #include "platform/settings/exit_status.h"
 #include "platform/settings/settings.h"
 #include "platform/start/command_line.h"
@@ -16,6 +17,16 @@ constexpr int kRefused = code(ExitStatus::refused);
 
 // Cut short and cleaned, so that no path can forge a line of its own.
 std::string shown_path(const std::string& path) { return shown_text(path, kShownPathBytes, true); }
+
+// The key aliases in force for the run; a bad variable is said on one line
+// and leaves none (the option's value was checked with the command line).
+void apply_key_aliases() {
+    const std::string aliases = setting_text(Setting::key_alias);
+    if (aliases.empty()) return;
+    if (std::string problem; !script::apply_key_aliases(aliases, problem))
+        std::fprintf(stderr, "vovorev: VOVOREV_KEY_ALIAS: %s, not %s; no key aliases\n", problem.c_str(),
+                     shown_text(aliases, kShownPathBytes, true).c_str());
+}
 
 // The files of a run in the order they are checked: the one input first,
 // then each output against all before it.
@@ -59,6 +70,7 @@ bool outputs_are_apart() {
 }  // namespace
 
 int open_run_files() {
+    apply_key_aliases();
     if (setting_given(Setting::video) && !setting_given(Setting::script)) {
         std::fprintf(stderr, "vovorev: a video (--video) is made of a scripted run: give --script too\n");
         return kRefused;

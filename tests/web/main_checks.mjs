@@ -455,6 +455,19 @@ async function phoneSize(session, site, size) {
 
 // A laptop's view, then offline, embedding, a new build, the failure path
 // and a phone's width.
+// ?alias= makes a key the desktop leaves alone stand for one it takes: with
+// ctrl+1=alt+f1 (the + as typed into an address) Ctrl+1 opens the menu.
+async function keyAliases(session, site) {
+  await session.goto(`${site.base}/index.html?alias=ctrl+1=alt+f1`);
+  await check('?alias=ctrl+1=alt+f1: Ctrl+1 opens the system menu as Alt+F1 does', async () => {
+    const normal = await tableHolds(session, tables.normal, null, 15000);
+    if (normal !== true) return normal;
+    await session.press('Control+1');
+    const open = await tableHolds(session, tables.normalMenu, spots.kNormalMaximise);
+    return open === true || `Ctrl+1: ${open}`;
+  });
+}
+
 export async function mainChecks(session, site, phone, desktop) {
   await session.resize(1366, 768);
   await session.goto(`${site.base}/index.html`);
@@ -477,6 +490,7 @@ export async function mainChecks(session, site, phone, desktop) {
   await embedded(session, site);
   await newBuild(session, site);
   await failurePath(session, site);
+  await keyAliases(session, site);
   await phoneSize(session, site, phone);
 }
 

@@ -32,6 +32,7 @@
 #include "platform/hosts/sdl/sdl_quit_signals.h"
 #include "platform/hosts/sdl/sdl_start.h"
 #include "platform/hosts/sdl/sdl_window.h"
+#include "platform/hosts/sdl/wayland_seat.h"
 #include "platform/hosts/window/window_loop.h"
 #include "platform/system/system.h"
 
@@ -64,12 +65,16 @@ private:
     // Hands one event on; true when it was input for the devices.
     bool handle(const SDL_Event& e);
     void move_pointer(int wx, int wy);
+    void show_desktop_pointer_over_bars(int wx, int wy);
+    void check_frame_once();
     bool key_down(const SDL_KeyboardEvent& k);
     void toggle_fullscreen();
 
     SDL_Window* window_ = nullptr;
-    int min_w_ = 0, min_h_ = 0;          // the smallest size the user may give it
-    std::optional<SDL_Event> woken_by_;  // the event block() took, handled first by the next pump
+    FittingWindow made_;                  // the window, its minimum size, whether it is fitted to its frame
+    int last_w_ = 0, last_h_ = 0;         // its size as last seen
+    bool desktop_pointer_shown_ = false;  // over the bars (show_desktop_pointer_over_bars)
+    std::optional<SDL_Event> woken_by_;   // the event block() took, handled first by the next pump
     PointerKeeper pointer_;
     SdlPresenter presenter_;
     DecorationRedraw decoration_;
@@ -80,26 +85,24 @@ bool SdlWindow::open_window(std::string& why) {
     // (started before SDL, so that its threads too leave them to that
     // thread, and so that a display that never answers cannot hold them off).
     watch_quit_signals();
+    if (wayland_compositor_has_no_seat(why)) return false;
     if (!start_sdl_video()) {
         why = why_no_display(SDL_GetError());
         SDL_Quit();
         return false;
     }
     use_fast_surface_where_there_is_one();
-    const FittingWindow made = create_fitting_window(settings(), why);
-    window_ = made.window;
+    made_ = create_fitting_window(settings(), why);
+    window_ = made_.window;
     // A window nothing can be shown in takes the failure path.
     if (window_ == nullptr || !presenter_.can_show_anything(window_, why)) {
         destroy_window();
         return false;
     }
-    min_w_ = made.min_w;
-    min_h_ = made.min_h;
     pointer_.attach(window_, !is_wayland());
     if (!pointer_.can_warp()) set_idle_wait_cap(kWaylandWaitCapMs);
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    frames().fit(w, h);
+    SDL_GetWindowSize(window_, &last_w_, &last_h_);
+    frames().fit(last_w_, last_h_);
     set_window_open_for_signals(true);
     watch_close_requests();
     return true;
@@ -120,11 +123,10 @@ void SdlWindow::close_window() {
 
 // What the first frame does not need waits until it is out.
 void SdlWindow::first_frame_shown() {
-    SDL_SetWindowMinimumSize(window_, min_w_, min_h_);
     set_window_icon(window_);
     SDL_StopTextInput();  // keys are read as keys; no input method needed
-    // Over the whole window, bars included, the driver's arrow is the only
-    // pointer.
+    // Over the picture the driver's arrow is the only pointer (over the
+    // bars: show_desktop_pointer_over_bars).
     SDL_ShowCursor(SDL_DISABLE);
     if (is_wayland()) decoration_.first_frame(window_, os::monotonic_us());
 }
@@ -159,10 +161,26 @@ void SdlWindow::move_pointer_to(int x, int y) {
     if (pointer_.can_warp() && pointer_.user_is_in_window()) pointer_.warp_to(x, y, frames().placement());
 }
 
+// Over the picture the driver's arrow is the only pointer; over the black
+// bars, where the arrow waits at the picture's nearest edge, the desktop's
+// shows, so that the user still sees where the pointer is.
+void SdlWindow::show_desktop_pointer_over_bars(int wx, int wy) {
+    const bool over_bars = !frames().placement().contains(wx, wy);
+    if (over_bars == desktop_pointer_shown_) return;
+    desktop_pointer_shown_ = over_bars;
+    SDL_ShowCursor(over_bars ? SDL_ENABLE : SDL_DISABLE);
+}
+
+// A window manager that frames the window only after SDL's first look
+// (kwin, xfwm4) moves it as it does: the frame is looked at then, once.
+void SdlWindow::check_frame_once() {
+    if (made_.framed || made_.fits_itself) return;
+    if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)) != 0) return;
+    made_.framed = fit_decoration(made_);
+}
+
 void SdlWindow::move_pointer(int wx, int wy) {
-    // The driver's arrow is the only pointer over the whole window: the
-    // desktop's stays hidden over the black bars too, where the arrow waits
-    // at the picture's nearest edge.
+    show_desktop_pointer_over_bars(wx, wy);
     int sx = 0, sy = 0;
     frames().placement().to_screen(wx, wy, sx, sy);
     input::pointer(sx, sy);
@@ -179,10 +197,15 @@ bool SdlWindow::handle(const SDL_Event& e) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: trace("quit"); end_program(0);
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    last_w_ = e.window.data1;
+                    last_h_ = e.window.data2;
                     frames().fit(e.window.data1, e.window.data2);
                     pointer_.size_changed();
                     break;
-                case SDL_WINDOWEVENT_MOVED: pointer_.window_changing(); break;
+                case SDL_WINDOWEVENT_MOVED:
+                    pointer_.window_changing();
+                    check_frame_once();
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_RESTORED: frames().show_all_again(); break;
                 default: break;
@@ -190,6 +213,11 @@ bool SdlWindow::handle(const SDL_Event& e) {
             return false;
         case SDL_MOUSEMOTION:
             if (pointer_reset_pending()) return false;  // from before the reset
+            // Beyond the window's size as last seen: motion of a window that
+            // has grown (a window manager's maximise; kwin sends the crossing
+            // before the size), which the old placement would put on the
+            // picture's edge. The arrow keeps its pixel through the change.
+            if (e.motion.x >= last_w_ || e.motion.y >= last_h_) return false;
             trace("input");
             move_pointer(e.motion.x, e.motion.y);
             return true;

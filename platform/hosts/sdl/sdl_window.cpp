@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/hosts/sdl/sdl_start.h"
+#include "platform/hosts/sdl/x11_frame.h"
 #include "platform/present/program_icon.h"
 #include "platform/present/scaling.h"
 #include "platform/screen/framebuffer.h"
@@ -58,27 +59,51 @@ void redraw_decoration(SDL_Window* window) {
 
 constexpr std::int64_t kDecorationRedrawDelayUs = 150000;
 
-// X11: the window manager has framed the window as it mapped it; when the
-// window with its frame is larger than the usable area, it gets the
-// largest scale that fits with that frame (a scale the user asked for is
-// kept, as long as it fits without one).
-void fit_decoration(FittingWindow& made, const WindowFit& fit) {
+// A window manager that frames a window where SDL centred it, title bar
+// below that place, can push its bottom off the desktop (xfwm4 does): the
+// window with its frame is centred in the usable area again.
+void keep_frame_on_desktop(SDL_Window* window, const SDL_Rect& usable, int top, int left, int bottom, int right) {
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    const bool inside = x - left >= usable.x && y - top >= usable.y && x + w + right <= usable.x + usable.w &&
+                        y + h + bottom <= usable.y + usable.h;
+    if (inside || usable.w <= 0 || usable.h <= 0) return;
+    SDL_SetWindowPosition(window, usable.x + left + (usable.w - left - right - w) / 2,
+                          usable.y + top + (usable.h - top - bottom - h) / 2);
+}
+
+}  // namespace
+
+// X11: once the window manager has framed the window (as it mapped it, or
+// later: kwin and xfwm4 frame it after SDL's first look), a window that
+// with its frame is larger than the usable area gets the largest scale
+// that fits with that frame (a scale the user asked for is kept, as long as
+// it fits without one), and a window manager that maximised it for not
+// fitting (kwin, vertically) is asked to take that back.
+bool fit_decoration(FittingWindow& made) {
     SDL_PumpEvents();  // the frame's extents come as a property change
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(made.window, &top, &left, &bottom, &right) != 0) return;
+    if (SDL_GetWindowBordersSize(made.window, &top, &left, &bottom, &right) != 0 || top + left + bottom + right == 0)
+        return false;
     SDL_Rect usable{};
     const int display = std::max(SDL_GetWindowDisplayIndex(made.window), 0);
     const WindowFit framed = window_for_display(display, left + right, top + bottom, usable);
-    if (framed.w >= fit.w && framed.h >= fit.h) return;
+    const WindowFit& fit = made.fit;
+    if (framed.w >= fit.w && framed.h >= fit.h) {
+        keep_frame_on_desktop(made.window, usable, top, left, bottom, right);
+        return true;
+    }
     made.min_w = std::min(made.min_w, framed.w);
     made.min_h = std::min(made.min_h, framed.h);
+    SDL_SetWindowMinimumSize(made.window, made.min_w, made.min_h);
+    x11_drop_maximised(made.window);
     SDL_SetWindowSize(made.window, framed.w, framed.h);
     SDL_SetWindowPosition(made.window, usable.x + left + (usable.w - left - right - framed.w) / 2,
                           usable.y + top + (usable.h - top - bottom - framed.h) / 2);
     if (framed.shrunk() && !fit.shrunk()) say_shrunk(framed, usable);
+    return true;
 }
-
-}  // namespace
 
 // High-DPI: on an output of scale 2 or 3 (Wayland) the window's size is in
 // the compositor's logical pixels and its surface in the output's own, SDL
@@ -89,19 +114,30 @@ FittingWindow create_fitting_window(const WindowSettings& settings, std::string&
     const WindowFit fits = window_for_display(0, 0, is_wayland() ? kWaylandFrameHeight : 0, usable);
     const WindowFit fit = chosen_window(settings, fits, usable.w, usable.h);
     FittingWindow made;
-    made.window = SDL_CreateWindow(
-        kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, fit.w, fit.h,
-        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    made.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, fit.w, fit.h,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
+                                       (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (made.window == nullptr) {
         why = std::string("the window could not be created (") + SDL_GetError() + ")";
         return made;
     }
     say_shrunk(fit, usable);
+    made.fit = fit;
     // Below one screen's size rows and columns would be dropped and the
-    // text would become unreadable; only a smaller desktop gets less.
+    // text would become unreadable: on X11 the window manager keeps the
+    // window at least that large (only a smaller desktop gets less). The
+    // hint goes with the window as it is mapped: set later, mutter takes a
+    // window that nearly fills the screen, which it has maximised, into
+    // full screen. A Wayland compositor that tiles (sway) would instead cut
+    // a tile narrower than the minimum size out of the window, dropping the
+    // caption buttons: there the window takes any size, a small one showing
+    // the whole picture shrunk.
     made.min_w = std::min(kScreenWidth, fit.w);
     made.min_h = std::min(kScreenHeight, fit.h);
-    if (!settings.fullscreen && settings.scale.empty() && !is_wayland()) fit_decoration(made, fit);
+    if (!is_wayland()) SDL_SetWindowMinimumSize(made.window, made.min_w, made.min_h);
+    SDL_ShowWindow(made.window);
+    made.fits_itself = settings.fullscreen || !settings.scale.empty() || is_wayland();
+    if (!made.fits_itself) made.framed = fit_decoration(made);
     return made;
 }
 

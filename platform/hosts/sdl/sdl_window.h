@@ -20,13 +20,19 @@ constexpr const char* kWindowTitle = "Vovorev 1 - TALVERNIQUADORE";
 // window's size hints first, and nobody resizes a window before it shows).
 struct FittingWindow {
     SDL_Window* window = nullptr;
-    int min_w = 0, min_h = 0;
+    int min_w = 0, min_h = 0;  // the minimum size, set (X11) already
+    WindowFit fit;             // as it was opened
+    bool fits_itself = false;  // full screen, a scale asked for, or Wayland: no frame to fit
+    bool framed = false;       // fit_decoration() has found the frame
 };
 
 // The window at the largest scale that fits the desktop with its
 // decoration, or the one `settings` ask for. `window` is nullptr, with
 // `why`, when SDL could make none.
 FittingWindow create_fitting_window(const WindowSettings& settings, std::string& why);
+// The window fitted to the desktop with the frame the window manager put
+// round it; false while the frame is not known yet (call again later).
+bool fit_decoration(FittingWindow& made);
 
 // The icon the desktop shows for the window (task bar, switcher): the same
 // picture as the installed icons, from platform/present/program_icon.h.

@@ -38,6 +38,7 @@
 #include <emscripten/html5.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@
 #include "platform/record/session_recorder.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/stroked_font.h"
+#include "platform/script/key_aliases.h"
 #include "platform/seam/host.h"
 
 // ---- the page side ---------------------------------------------------------
@@ -212,8 +214,9 @@ EM_BOOL BrowserHost::on_key_down(int, const EmscriptenKeyboardEvent* e, void* se
     Key key{};
     unsigned mods = kNone;
     if (!browser_key(event, key, mods)) return EM_FALSE;
-    // A combination the BIOS stores nothing for is no input, and wakes nothing.
-    if (stores_keystroke(key, mods)) host->queue(Event::key_down(key, mods));
+    // A combination the BIOS stores nothing for (its alias applied) is no
+    // input, and wakes nothing.
+    if (input::key_stores(key, mods)) host->queue(Event::key_down(key, mods));
     return browser_keeps(event) ? EM_FALSE : EM_TRUE;
 }
 
@@ -317,4 +320,12 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* vovorev_picture() { return platform::br
 // what is recorded so far, kept after recording stops.
 EMSCRIPTEN_KEEPALIVE void vovorev_record(int on) { on ? platform::record::start_memory() : platform::record::stop(); }
 EMSCRIPTEN_KEEPALIVE const char* vovorev_session() { return platform::record::memory_text().c_str(); }
+// The address's ?alias= (--key-alias of the desktop program): 1 when they
+// are in force, 0 when the text is not sound (said on the console).
+EMSCRIPTEN_KEEPALIVE int vovorev_key_aliases(const char* text) {
+    std::string problem;
+    if (platform::script::apply_key_aliases(text, problem)) return 1;
+    std::fprintf(stderr, "vovorev: ?alias=: %s\n", problem.c_str());
+    return 0;
+}
 }
