@@ -96,7 +96,7 @@ std::string system_message(DWORD code) {
 std::string screenshot_folder() {
     wchar_t here[MAX_PATH + 1];
     const DWORD length = GetCurrentDirectoryW(MAX_PATH + 1, here);
-    const std::string current = length > 0 && length <= MAX_PATH ? utf8(here) : "";
+    std::string current = length > 0 && length <= MAX_PATH ? utf8(here) : "";
     wchar_t pictures[MAX_PATH + 1];
     if (current.empty() ||
         CompareStringOrdinal(here, -1, wide(os::executable_folder()).c_str(), -1, TRUE) != CSTR_EQUAL ||
