@@ -110,12 +110,7 @@ bool save_screen_png(const std::string& folder, const std::string& stem, std::st
     if (!write_temporary(place, temporary, why)) return false;
     constexpr int kMostNames = 10000;
     for (int n = 1; n <= kMostNames; ++n) {
-        // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on
-        // a chain of operator+ here.
-        saved = place;
-        saved.append(stem);
-        if (n > 1) saved.append("-").append(std::to_string(n));
-        saved.append(".png");
+        saved = place + stem + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
         bool exists = false;
         if (os::rename_to_free_name(temporary, saved, exists, why)) return true;
         if (!exists) break;

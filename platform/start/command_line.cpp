@@ -60,11 +60,7 @@ bool valid_scale(const std::string& text) {
 // that no argument can forge a line of its own.
 std::string quoted(const std::string& text) {
     constexpr std::size_t kLongest = 40;
-    // Appended: GCC 12 at -O3 (the package's build) warns falsely
-    // (-Wrestrict) on "'" + std::string.
-    std::string out = "'";
-    out.append(shown_text(text, kLongest, true)).append("'");
-    return out;
+    return "'" + shown_text(text, kLongest, true) + "'";
 }
 
 CommandLine refuse(const std::string& problem) {
@@ -175,9 +171,8 @@ std::string usage_text() {
         std::string left = std::string("  --") + o.name + (o.value != nullptr ? std::string("=") + o.value : "");
         left.resize(std::max<std::size_t>(left.size() + 2, 20), ' ');
         text += left + o.meaning + "\n";
-        // Appended, not "=" + std::string: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
-        text.append(20, ' ').append(o.variable).append("=").append(o.value != nullptr ? o.value : "1");
-        text.append("; default: ").append(o.fallback).append("\n");
+        text += std::string(20, ' ') + o.variable + "=" + (o.value != nullptr ? o.value : "1") + "; default: " +
+                o.fallback + "\n";
     }
     text +=
         "  -h, --help        show this help and exit\n"
