@@ -26,6 +26,16 @@ inline Picture snapshot() {
     return pixels;
 }
 
+// The picture whose pixel (x, y) is colour(x, y): what a test expects.
+template <typename Colour>
+Picture picture_of(Colour colour) {
+    Picture pixels(std::size_t(kScreenWidth) * kScreenHeight);
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            pixels[std::size_t(y) * kScreenWidth + x] = static_cast<std::uint8_t>(colour(x, y));
+    return pixels;
+}
+
 inline ::testing::AssertionResult same_picture(const Picture& got, const Picture& want) {
     if (got.size() != want.size()) return ::testing::AssertionFailure() << "sizes differ";
     for (std::size_t i = 0; i < got.size(); ++i)
