@@ -103,7 +103,9 @@ TEST_F(Image, PutimageElsewhereIsClippedAtTheScreenEdges) {
     const std::uint16_t size = imagesize(100, 100, 129, 119);
     std::vector<std::uint8_t> saved(size);
     getimage(100, 100, 129, 119, saved.data());
-    for (auto [px, py] : {std::pair{625, 470}, std::pair{-20, -15}, std::pair{-32768, 32767}, std::pair{32767, 5}}) {
+    for (const std::pair<int, int>& at :
+         {std::pair{625, 470}, std::pair{-20, -15}, std::pair{-32768, 32767}, std::pair{32767, 5}}) {
+        const int px = at.first, py = at.second;
         SCOPED_TRACE(::testing::Message() << px << "," << py);
         screen().clear(2);
         putimage(px, py, saved.data(), 0);

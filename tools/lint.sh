@@ -58,9 +58,11 @@ for build in "${builds[@]}"; do
   total=$((total + ${#units[@]}))
   mapfile -t args < <(tidy_args "$build")
   echo "lint: clang-tidy on ${#units[@]} files of $build"
-  # GCC's link-time optimisation flags in the build's commands mean nothing to clang.
+  # GCC's own flags in the build's commands (link-time optimisation, a GCC
+  # warning turned off) mean nothing to clang.
   printf '%s\n' "${units[@]}" | xargs -P "$jobs" -n 4 clang-tidy -p "$build" --quiet \
-    --extra-arg=-Wno-ignored-optimization-argument "${args[@]}" >>"$log" 2>/dev/null || true
+    --extra-arg=-Wno-ignored-optimization-argument --extra-arg=-Wno-unknown-warning-option "${args[@]}" \
+    >>"$log" 2>/dev/null || true
 done
 if [ ${#left[@]} -gt 0 ]; then
   echo "lint: compiled by none of ${builds[*]}, so not checked:" >&2

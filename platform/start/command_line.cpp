@@ -171,8 +171,8 @@ std::string usage_text() {
         std::string left = std::string("  --") + o.name + (o.value != nullptr ? std::string("=") + o.value : "");
         left.resize(std::max<std::size_t>(left.size() + 2, 20), ' ');
         text += left + o.meaning + "\n";
-        text += std::string(20, ' ') + o.variable + "=" + (o.value != nullptr ? o.value : "1") + "; default: " +
-                o.fallback + "\n";
+        text += std::string(20, ' ') + o.variable + "=" + (o.value != nullptr ? o.value : "1") +
+                "; default: " + o.fallback + "\n";
     }
     text +=
         "  -h, --help        show this help and exit\n"
