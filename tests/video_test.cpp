@@ -74,14 +74,20 @@ class Video : public testing_program::ProgramRun {
 protected:
     // Runs the program's video of `script`; the frames' durations (ms) and
     // the palette as Pillow reads them.
-    Outcome make(const std::string& script, const std::string& video = "run.gif") {
+    Outcome make(const std::string& script, const std::string& video = "run.gif",
+                 std::vector<std::string> options = {}) {
         const fs::path file = dir_ / "input.script";
         std::ofstream(file, std::ios::binary) << script;
-        return run({{"VOVOREV_SCRIPT", file.string()}}, "", {"--video", video});
+        options.insert(options.end(), {"--video", video});
+        return run({{"VOVOREV_SCRIPT", file.string()}}, "", options);
     }
-    std::string read_back(const std::vector<std::string>& snaps) {
+    // The frames of `video` go to `frames` as frame-N.ppm, the snaps to the
+    // run's folder; the frames' lengths and the palette, as Pillow says.
+    std::string read_back(const std::vector<std::string>& snaps, const std::string& video = "run.gif",
+                          const fs::path& frames = {}) {
+        const fs::path folder = frames.empty() ? dir_ : frames;
         std::string command = "/usr/bin/python3 " VOVOREV_SOURCE_DIR "/tests/gif_frames.py '" +
-                              (dir_ / "run.gif").string() + "' '" + dir_.string() + "'";
+                              (dir_ / video).string() + "' '" + folder.string() + "'";
         for (const std::string& s : snaps) command += " '" + (dir_ / s).string() + "'";
         std::string out;
         if (FILE* p = popen(command.c_str(), "r")) {
@@ -149,6 +155,32 @@ TEST_F(Video, FramesTimesPaletteAndPicturesOfTheRun) {
     }
     EXPECT_EQ(read_ppm(dir_ / "f3.ppm").rgb, read_ppm(dir_ / "f5.ppm").rgb);
     EXPECT_EQ(read_ppm(dir_ / "f1.ppm").rgb, read_ppm(dir_ / "f6.ppm").rgb);
+}
+
+// With a scale, each frame is the 640 x 480 frame with every pixel a
+// square of scale x scale, shown as long; the palette stays.
+TEST_F(Video, ScaledFramesAreTheExactEnlargement) {
+    const std::string script = "move 40 40\nwait 200; key alt+f1\nwait 300; key x\nwait 300; key alt+f4\n";
+    constexpr int kScale = 3;
+    ASSERT_EQ(make(script, "small.gif").status, 0);
+    const Outcome big = make(script, "big.gif", {"--scale", std::to_string(kScale)});
+    ASSERT_EQ(big.status, 0) << big.err;
+    fs::create_directory(dir_ / "small");
+    fs::create_directory(dir_ / "big");
+    const std::string small_info = read_back({}, "small.gif", dir_ / "small");
+    EXPECT_EQ(read_back({}, "big.gif", dir_ / "big"), small_info);
+    const int frames = std::stoi(small_info.substr(std::string("frames ").size()));
+    EXPECT_GE(frames, 3) << small_info;
+    for (int i = 0; i < frames; ++i) {
+        const std::string name = "frame-" + std::to_string(i) + ".ppm";
+        const Rgb8 small = read_ppm(dir_ / "small" / name), large = read_ppm(dir_ / "big" / name);
+        ASSERT_EQ(large.width, 640 * kScale);
+        ASSERT_EQ(large.height, 480 * kScale);
+        int wrong = 0;
+        for (int y = 0; y < large.height; ++y)
+            for (int x = 0; x < large.width; ++x) wrong += large.at(x, y) != small.at(x / kScale, y / kScale);
+        EXPECT_EQ(wrong, 0) << "frame " << i;
+    }
 }
 
 // A video that cannot be written fails the run as a snap does: its

@@ -37,3 +37,12 @@ set_tests_properties(windows_window windows_installer PROPERTIES TIMEOUT 300 ENV
 set_tests_properties(windows_installer PROPERTIES LABELS windows)
 # Alone, with wineservers of its own (see the script).
 set_tests_properties(windows_window PROPERTIES LABELS "windows;windows_display" RUN_SERIAL ON)
+
+# Its videos (the Windows Imaging Component's GIF encoder) against the
+# Linux build's (giflib), frame for frame as Pillow reads them.
+set(VOVOREV_LINUX_PROGRAM "${PROJECT_SOURCE_DIR}/build/vovorev" CACHE FILEPATH
+  "the Linux build whose videos the Windows build's are compared with")
+add_test(NAME windows_video COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/wine_video_test.py
+  $<TARGET_FILE:vovorev> ${VOVOREV_LINUX_PROGRAM} ${PROJECT_SOURCE_DIR}/tools/screenshots/session.vsc
+  ${PROJECT_SOURCE_DIR}/tools/typical_session.vsc)
+set_tests_properties(windows_video PROPERTIES LABELS windows TIMEOUT 300)

@@ -14,7 +14,8 @@
 #   headless     a scripted run of `key alt+f4`, and a typical 50-line
 #                session (tools/typical_session.vsc: window states, menus,
 #                checks, two pictures), and the same without its pictures,
-#                each against /bin/true, all on one core;
+#                each against /bin/true, all on one core; and that session
+#                made into a video (--video), against the same run without;
 #   long script  a 4 MiB script of nearly a million steps: the run's peak
 #                memory (GNU time's maximum resident size) and its steps a
 #                second.
@@ -149,7 +150,7 @@ def headless_round():
         took = (time.perf_counter_ns() - t0) / 1e6
         if os.waitstatus_to_exitcode(status) != 0: sys.exit(f"measure_performance: {argv[0]} ended with {status}")
         return took, usage.ru_maxrss
-    prog, true, sess, sess_true, draw = [], [], [], [], []
+    prog, true, sess, sess_true, draw, video = [], [], [], [], [], []
     os.chdir(work)  # the session's pictures go here
     for _ in range(HEADLESS_RUNS):
         prog.append(once([binary], henv)[0])
@@ -157,6 +158,7 @@ def headless_round():
         sess.append(once([binary], senv)[0])
         sess_true.append(once(["/bin/true"], senv)[0])
         draw.append(once([binary], denv)[0])
+        video.append(once([binary, "--video", f"{work}/session.gif"], denv)[0])
     long_script = f"{work}/long.vsc"
     if not os.path.exists(long_script):
         with open(long_script, "w") as f: f.write("click 30 300\n" * LONG_LINES + "key alt+f4\n")
@@ -171,7 +173,7 @@ def headless_round():
     os.sched_setaffinity(0, every_core)
     return {"headless_p": statistics.median(prog), "headless_b": statistics.median(true),
             "session_p": statistics.median(sess), "session_b": statistics.median(sess_true),
-            "drawing_p": statistics.median(draw),
+            "drawing_p": statistics.median(draw), "video_p": statistics.median(video),
             "long_peak": peak_kb, "long_rate": (3 * LONG_LINES + 1) / (took / 1000)}
 
 results = []
@@ -204,6 +206,7 @@ print(f"  {'  the same as a rate, of /bin/true ones':44} {statistics.median(rate
 row("  the same without its two pictures", "drawing_p", "session_b", " ms", ".2f")
 rates = [b / p for p, b in zip(col("drawing_p"), col("session_b"))]
 print(f"  {'    as a rate, of /bin/true ones':44} {statistics.median(rates):12.3f} {'':>12} {'':>7}  {spread(rates):>13}")
+row("    and with --video, vs without", "video_p", "drawing_p", " ms", ".2f")
 print(f"  {'4 MiB script, peak memory (max. resident)':44} {statistics.median(col('long_peak')):9.0f} kB"
       f"   (rounds: {min(col('long_peak'))} – {max(col('long_peak'))} kB)")
 print(f"  {'4 MiB script, steps a second':44} {statistics.median(col('long_rate')):12.0f}"

@@ -62,6 +62,20 @@ const std::uint8_t* composed_row(int y, bool arrow, std::uint8_t (&line)[kScreen
     return line;
 }
 
+// The palette indices of `count` screen bytes (their low four bits), eight
+// at a time: a whole frame goes through here for each video frame.
+void low_nibbles(const std::uint8_t* in, int count, std::uint8_t* out) {
+    constexpr std::uint64_t kLow = 0x0f0f0f0f0f0f0f0fULL;
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, in + x, sizeof eight);
+        eight &= kLow;
+        std::memcpy(out + x, &eight, sizeof eight);
+    }
+    for (; x < count; ++x) out[x] = in[x] & 15;
+}
+
 // Palette index of every pixel of the composed frame's rows first_row ..
 // end_row - 1, handed row by row.
 template <typename PutRow>
@@ -186,11 +200,20 @@ void compose_xrgb_row(std::uint32_t* out, int y, int first_col, int end_col, boo
 }
 
 void compose_indices(std::uint8_t* out, bool with_pointer) {
+    compose_indices_box(out, with_pointer, PixelBox{0, 0, kScreenWidth, kScreenHeight});
+}
+
+void compose_indices_box(std::uint8_t* out, bool with_pointer, const PixelBox& box) {
     if (out == nullptr) return;
-    compose(with_pointer, [&](int y, const std::uint8_t* row) {
-        std::uint8_t* dest = out + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
-        for (int x = 0; x < kScreenWidth; ++x) dest[x] = row[x] & 15;
-    });
+    const int left = std::max(box.left, 0), right = std::min(box.right, kScreenWidth);
+    if (left >= right) return;
+    compose(
+        with_pointer,
+        [&](int y, const std::uint8_t* row) {
+            std::uint8_t* dest = out + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
+            low_nibbles(row + left, right - left, dest + left);
+        },
+        box.top, box.bottom);
 }
 
 void compose_rgba(std::uint8_t* out, bool with_pointer) {

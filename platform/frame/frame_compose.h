@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/screen/framebuffer.h"
+#include "platform/screen/pixel_box.h"
 
 namespace platform {
 
@@ -33,6 +34,9 @@ void indices_to_xrgb(const std::uint8_t* indices, int count, std::uint32_t* out,
 // 640 x 480 palette indices (0 to 15), row after row: the frame as an
 // indexed picture (a GIF's) takes it.
 void compose_indices(std::uint8_t* out, bool with_pointer);
+// The same frame's pixels inside `box` alone (clipped to the screen); `out`
+// still points at the frame's row 0, column 0 and the rest is left alone.
+void compose_indices_box(std::uint8_t* out, bool with_pointer, const PixelBox& box);
 // 640 x 480 pixels as R, G, B, A bytes (A = 255), for a browser canvas.
 void compose_rgba(std::uint8_t* out, bool with_pointer);
 

@@ -1,13 +1,11 @@
 #include "platform/present/gif_file.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/present/scaling.h"
 #include "platform/screen/framebuffer.h"
-#include "platform/screen/pixel_box.h"
 
 namespace platform {
 
@@ -15,139 +13,191 @@ namespace {
 
 // The longest a GIF frame can say it shows (its delay is 16 bits).
 constexpr int kLongestFrame = 65535;
-constexpr int kColours = 16;
+// What the pictures kept for reuse may take, their pixels and their bytes.
+constexpr std::size_t kMostKeptBytes = std::size_t{32} << 20;
 
-std::string gif_error(int code) {
-    const char* text = GifErrorString(code);
-    return text != nullptr ? text : "giflib error " + std::to_string(code);
-}
-
-// The NETSCAPE2.0 block that makes viewers loop the picture forever.
-bool put_loop_forever(GifFileType* f) {
-    static const GifByteType kName[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-    static const GifByteType kLoop[] = {1, 0, 0};  // sub-block 1, loop count 0: forever
-    return EGifPutExtensionLeader(f, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-           EGifPutExtensionBlock(f, sizeof kName, kName) == GIF_OK &&
-           EGifPutExtensionBlock(f, sizeof kLoop, kLoop) == GIF_OK && EGifPutExtensionTrailer(f) == GIF_OK;
-}
-
-// The smallest box in which `a` and `b` differ; empty when they are equal.
-PixelBox differing_box(const std::uint8_t* a, const std::uint8_t* b) {
+// The smallest box in which `a` and `b` differ inside `within`; empty when
+// they are equal there.
+PixelBox differing_box(const std::uint8_t* a, const std::uint8_t* b, const PixelBox& within) {
     PixelBox box{kScreenWidth, kScreenHeight, 0, 0};
-    for (int y = 0; y < kScreenHeight; ++y) {
-        const std::uint8_t* ra = a + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
-        const std::uint8_t* rb = b + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
-        if (std::memcmp(ra, rb, kScreenWidth) == 0) continue;
-        int left = 0, right = kScreenWidth;
+    if (within.empty()) return box;
+    const int width = within.right - within.left;
+    for (int y = within.top; y < within.bottom; ++y) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * kScreenWidth + within.left;
+        const std::uint8_t *ra = a + at, *rb = b + at;
+        if (std::memcmp(ra, rb, static_cast<std::size_t>(width)) == 0) continue;
+        int left = 0, right = width;
         while (ra[left] == rb[left]) ++left;
         while (ra[right - 1] == rb[right - 1]) --right;
-        box = PixelBox{std::min(box.left, left), std::min(box.top, y), std::max(box.right, right), y + 1};
+        box = PixelBox{std::min(box.left, within.left + left), std::min(box.top, y),
+                       std::max(box.right, within.left + right), y + 1};
     }
     return box;
 }
 
+void put16(std::vector<std::uint8_t>& bytes, int value) {
+    bytes.push_back(static_cast<std::uint8_t>(value & 0xff));
+    bytes.push_back(static_cast<std::uint8_t>(value >> 8 & 0xff));
+}
+
 }  // namespace
+
+struct GifVideo::Kept {
+    int width = 0, height = 0;
+    std::uint64_t last_use = 0;
+    std::vector<std::uint8_t> pixels, picture;
+    std::size_t bytes() const { return pixels.size() + picture.size(); }
+};
+
+GifVideo::GifVideo() = default;
 
 GifVideo::~GifVideo() {
     std::string unused;
     close(unused);
 }
 
-bool GifVideo::open(const std::string& path, std::string& why) {
-    // Opened here, with the usual permissions (giflib's own open makes the
-    // file readable by its owner only).
-    out_ = std::fopen(path.c_str(), "wb");
-    if (out_ == nullptr) return why = std::strerror(errno), false;
-    int error = 0;
-    file_ = EGifOpen(this, write_bytes, &error);
-    if (file_ == nullptr) {
-        std::fclose(out_);
-        out_ = nullptr;
-        return why = gif_error(error), false;
-    }
-    GifColorType colours[kColours];
-    for (int i = 0; i < kColours; ++i) colours[i] = {kPalette[i].r, kPalette[i].g, kPalette[i].b};
-    ColorMapObject* map = GifMakeMapObject(kColours, colours);
-    EGifSetGifVersion(file_, true);  // delays and the loop need GIF89a
-    const bool ok = map != nullptr && EGifPutScreenDesc(file_, kScreenWidth, kScreenHeight, 4, 0, map) == GIF_OK &&
-                    put_loop_forever(file_);
-    GifFreeMapObject(map);
-    if (!ok) {
-        why = failure(file_->Error);
-        EGifCloseFile(file_, &error);
+bool GifVideo::write(const void* bytes, std::size_t length) {
+    const std::size_t written = std::fwrite(bytes, 1, length, file_);
+    if (written != length && write_error_ == 0) write_error_ = errno != 0 ? errno : EIO;
+    return written == length;
+}
+
+std::string GifVideo::failure(const std::string& otherwise) const {
+    return write_error_ != 0 ? std::strerror(write_error_) : otherwise;
+}
+
+bool GifVideo::open(const std::string& path, int scale, std::string& why) {
+    compressor_ = make_gif_compressor(why);
+    if (compressor_ == nullptr) return false;
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) return why = std::strerror(errno), false;
+    write_error_ = 0;
+    scale_ = std::clamp(scale, 1, kMaxWindowScale);
+    // GIF89a (delays and the loop need it); the screen with its global table
+    // of the 16 colours (colour resolution 4 bits); the NETSCAPE2.0 block
+    // that makes viewers loop it forever.
+    std::vector<std::uint8_t> head{'G', 'I', 'F', '8', '9', 'a'};
+    put16(head, kScreenWidth * scale_);
+    put16(head, kScreenHeight * scale_);
+    head.insert(head.end(), {0x80 | 3 << 4 | 3, 0, 0});
+    for (const Rgb& c : kPalette) head.insert(head.end(), {c.r, c.g, c.b});
+    head.insert(head.end(), {0x21, 0xff, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0});
+    if (!write(head.data(), head.size())) {
+        why = failure("the video could not be written");
+        std::fclose(file_);
         file_ = nullptr;
-        std::fclose(out_);
-        out_ = nullptr;
         return false;
     }
     shown_.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
+    kept_.clear();
+    kept_bytes_ = 0;
     first_ = true;
     return true;
 }
 
-bool GifVideo::put(const std::uint8_t* indices, int left, int top, int right, int bottom, int centiseconds,
-                   std::string& why) {
-    GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSE_DO_NOT;  // the next frame is laid over this one
-    control.DelayTime = centiseconds;
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
-    GifByteType extension[4];
-    const std::size_t length = EGifGCBToExtension(&control, extension);
-    if (EGifPutExtension(file_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK ||
-        EGifPutImageDesc(file_, left, top, right - left, bottom - top, false, nullptr) != GIF_OK)
-        return why = failure(file_->Error), false;
-    std::vector<GifPixelType> row(static_cast<std::size_t>(right - left));
-    for (int y = top; y < bottom; ++y) {
-        const std::uint8_t* src = indices + static_cast<std::ptrdiff_t>(y) * kScreenWidth + left;
-        std::copy(src, src + (right - left), row.begin());
-        if (EGifPutLine(file_, row.data(), right - left) != GIF_OK) return why = failure(file_->Error), false;
+const std::uint8_t* GifVideo::box_pixels(const PixelBox& box) {
+    const int width = box.right - box.left, wide = width * scale_;
+    box_.resize(static_cast<std::size_t>(wide) * (box.bottom - box.top) * scale_);
+    std::uint8_t* out = box_.data();
+    for (int y = box.top; y < box.bottom; ++y) {
+        const std::uint8_t* src = shown_.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth + box.left;
+        if (scale_ == 1) {
+            out = std::copy(src, src + width, out);
+            continue;
+        }
+        // The row once, each pixel `scale_` wide, then again for the
+        // square's other rows.
+        std::uint8_t* row = out;
+        for (int x = 0; x < width; ++x) out = std::fill_n(out, scale_, src[x]);
+        for (int again = 1; again < scale_; ++again) out = std::copy(row, row + wide, out);
     }
-    return true;
+    return box_.data();
 }
 
-bool GifVideo::add(const std::uint8_t* indices, long long centiseconds, std::string& why) {
+const std::vector<std::uint8_t>* GifVideo::picture_of(const std::uint8_t* pixels, int width, int height,
+                                                      std::string& why) {
+    // Compared whole, not by a hash: two pictures of one size differ early
+    // as a rule, and comparing is cheaper than hashing each frame.
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    for (Kept& k : kept_)
+        if (k.width == width && k.height == height && std::memcmp(pixels, k.pixels.data(), count) == 0) {
+            k.last_use = ++uses_;
+            return &k.picture;
+        }
+    Kept made{width, height, ++uses_, {pixels, pixels + count}, {}};
+    if (!compressor_->compress(pixels, width, height, made.picture, why)) return nullptr;
+    // Room for it: the pictures used longest ago go.
+    while (!kept_.empty() && kept_bytes_ + made.bytes() > kMostKeptBytes) {
+        const auto oldest = std::min_element(kept_.begin(), kept_.end(),
+                                             [](const Kept& a, const Kept& b) { return a.last_use < b.last_use; });
+        kept_bytes_ -= oldest->bytes();
+        kept_.erase(oldest);
+    }
+    if (made.bytes() > kMostKeptBytes) {
+        once_.swap(made.picture);  // too large to keep: used once
+        return &once_;
+    }
+    kept_bytes_ += made.bytes();
+    kept_.push_back(std::move(made));
+    return &kept_.back().picture;
+}
+
+// The frame's graphic control (leave in place, its delay, no transparent
+// colour), its place on the screen with no local table, its picture.
+bool GifVideo::put_frame(const std::uint8_t* pixels, const PixelBox& box, int centiseconds, std::string& why) {
+    const int width = box.right - box.left, height = box.bottom - box.top;
+    const std::vector<std::uint8_t>* picture = picture_of(pixels, width, height, why);
+    if (picture == nullptr) return false;
+    std::vector<std::uint8_t> head{0x21, 0xf9, 4, 1 << 2};
+    put16(head, centiseconds);
+    head.insert(head.end(), {0xff, 0, 0x2c});
+    put16(head, box.left);
+    put16(head, box.top);
+    put16(head, width);
+    put16(head, height);
+    head.push_back(0);
+    return (write(head.data(), head.size()) && write(picture->data(), picture->size())) ||
+           (why = failure("the video could not be written"), false);
+}
+
+bool GifVideo::add(const std::uint8_t* indices, long long centiseconds, std::string& why, const PixelBox& changed) {
     if (file_ == nullptr) return why = "the video is not open", false;
     centiseconds = std::max(1LL, centiseconds);
-    PixelBox box{0, 0, kScreenWidth, kScreenHeight};
-    if (!first_) box = differing_box(shown_.data(), indices);
+    const PixelBox screen_box{0, 0, kScreenWidth, kScreenHeight};
+    const PixelBox within = first_ ? screen_box : box_intersection(changed, screen_box);
+    PixelBox box = first_ ? within : differing_box(shown_.data(), indices, within);
     // Nothing differs: one pixel as it was carries the frame's time.
     if (box.empty()) box = PixelBox{0, 0, 1, 1};
     first_ = false;
-    std::copy(indices, indices + shown_.size(), shown_.begin());
+    for (int y = box.top; y < box.bottom; ++y) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * kScreenWidth;
+        std::copy(indices + at + box.left, indices + at + box.right, shown_.begin() + at + box.left);
+    }
+    const PixelBox scaled{box.left * scale_, box.top * scale_, box.right * scale_, box.bottom * scale_};
     int part = static_cast<int>(std::min<long long>(centiseconds, kLongestFrame));
-    if (!put(shown_.data(), box.left, box.top, box.right, box.bottom, part, why)) return false;
-    // Longer than one frame can say: the rest as unchanged frames.
+    if (!put_frame(box_pixels(box), scaled, part, why)) return false;
+    // Longer than one frame can say: the rest as unchanged frames, each its
+    // top-left pixel as it was.
     for (long long rest = centiseconds - part; rest > 0; rest -= part) {
         part = static_cast<int>(std::min<long long>(rest, kLongestFrame));
-        if (!put(shown_.data(), 0, 0, 1, 1, part, why)) return false;
+        if (!put_frame(shown_.data(), PixelBox{0, 0, 1, 1}, part, why)) return false;
     }
     return true;
-}
-
-int GifVideo::write_bytes(GifFileType* f, const GifByteType* bytes, int length) {
-    auto* self = static_cast<GifVideo*>(f->UserData);
-    const std::size_t written = std::fwrite(bytes, 1, static_cast<std::size_t>(length), self->out_);
-    if (written != static_cast<std::size_t>(length) && self->write_error_ == 0) self->write_error_ = errno;
-    return static_cast<int>(written);
-}
-
-// What went wrong: the system's reason when a write failed, else giflib's.
-std::string GifVideo::failure(int gif_code) const {
-    return write_error_ != 0 ? std::strerror(write_error_) : gif_error(gif_code);
 }
 
 bool GifVideo::close(std::string& why) {
     if (file_ == nullptr) return true;
-    int error = 0;
-    const bool ended = EGifCloseFile(file_, &error) == GIF_OK;
-    file_ = nullptr;
-    const bool flushed = std::fflush(out_) == 0;
+    const std::uint8_t trailer = 0x3b;
+    write(&trailer, 1);
+    const bool flushed = std::fflush(file_) == 0;
     if (!flushed && write_error_ == 0) write_error_ = errno;
-    const bool closed = std::fclose(out_) == 0;
+    const bool closed = std::fclose(file_) == 0;
     if (!closed && write_error_ == 0) write_error_ = errno;
-    out_ = nullptr;
-    if (ended && flushed && closed && write_error_ == 0) return true;
-    return why = failure(error), false;
+    file_ = nullptr;
+    compressor_.reset();
+    kept_.clear();
+    if (write_error_ == 0) return true;
+    return why = failure("the video could not be written"), false;
 }
 
 }  // namespace platform

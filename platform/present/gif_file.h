@@ -1,45 +1,63 @@
-// An animated GIF of the screen, written a frame at a time with Debian's
-// giflib: 640 x 480, the 16 colours of the palette as its one colour
-// table, looping. Each frame after the first is only the box in which it
-// differs from the one before, laid over it (nothing is cleared between).
+// An animated GIF of the screen, written a frame at a time: 640 x 480, or
+// each pixel a square of scale x scale, the 16 colours of the palette as
+// its one colour table, looping. Each frame after the first is only the box
+// in which it differs from the one before, laid over it (nothing is cleared
+// between). The blocks of the file are written here; each frame's picture
+// is compressed by the build's compressor (gif_encoder.h), and a picture
+// met before (a window state the session comes back to) is compressed once.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
-struct GifFileType;
-using GifByteType = unsigned char;
+#include "platform/present/gif_encoder.h"
+#include "platform/screen/pixel_box.h"
 
 namespace platform {
 
 class GifVideo {
 public:
-    GifVideo() = default;
+    GifVideo();
     GifVideo(const GifVideo&) = delete;
     GifVideo& operator=(const GifVideo&) = delete;
     ~GifVideo();
 
-    // Creates or empties `path`. False, saying why, when it cannot.
-    bool open(const std::string& path, std::string& why);
+    // Creates or empties `path`, for frames enlarged `scale` times (1 to
+    // 16). False, saying why, when it cannot.
+    bool open(const std::string& path, int scale, std::string& why);
     bool is_open() const { return file_ != nullptr; }
     // One frame of 640 x 480 palette indices, shown for `centiseconds`
-    // (a GIF's unit); at least 1.
-    bool add(const std::uint8_t* indices, long long centiseconds, std::string& why);
+    // (a GIF's unit; at least 1). `changed`: where it may differ from the
+    // frame added before (the whole screen when not known).
+    bool add(const std::uint8_t* indices, long long centiseconds, std::string& why,
+             const PixelBox& changed = {0, 0, 640, 480});
     // Ends the file. False, saying why, when it could not be written.
     bool close(std::string& why);
 
 private:
-    bool put(const std::uint8_t* indices, int left, int top, int right, int bottom, int centiseconds, std::string& why);
+    struct Kept;  // a compressed picture met before
+    bool write(const void* bytes, std::size_t length);
+    bool put_frame(const std::uint8_t* pixels, const PixelBox& box, int centiseconds, std::string& why);
+    // The compressed picture of `pixels` (`width` x `height`): one met
+    // before, else made now and kept.
+    const std::vector<std::uint8_t>* picture_of(const std::uint8_t* pixels, int width, int height, std::string& why);
+    // A frame's box of the screen, enlarged, row after row.
+    const std::uint8_t* box_pixels(const PixelBox& box);
+    std::string failure(const std::string& otherwise) const;
 
-    static int write_bytes(GifFileType* f, const GifByteType* bytes, int length);
-    std::string failure(int gif_code) const;
-
-    std::FILE* out_ = nullptr;
+    std::FILE* file_ = nullptr;
     int write_error_ = 0;  // errno of the first failed write
-    GifFileType* file_ = nullptr;
+    std::unique_ptr<GifCompressor> compressor_;
+    std::vector<Kept> kept_;
+    std::size_t kept_bytes_ = 0;
+    std::uint64_t uses_ = 0;
     std::vector<std::uint8_t> shown_;  // the picture so far
+    std::vector<std::uint8_t> box_;    // box_pixels' rows
+    std::vector<std::uint8_t> once_;   // a picture too large to keep
+    int scale_ = 1;
     bool first_ = true;
 };
 

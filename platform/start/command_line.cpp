@@ -37,6 +37,8 @@ constexpr Option kOptions[] = {
      "unset, nothing recorded"},
     {"video", "VOVOREV_VIDEO", "FILE", "with --script: write the run as an animated GIF in FILE",
      "unset, no video"},
+    {"failures", "VOVOREV_FAILURES", "DIR", "with --script: keep the screen seen at each failed check as DIR/line-K.png",
+     "unset, no pictures"},
     {"trace", "VOVOREV_TRACE", "FILE", "write time stamps of start-up, input and frames to FILE",
      "unset, no trace"},
     {"busy-poll", "VOVOREV_BUSY_POLL", nullptr, "never sleep between polls (the latency reference)",

@@ -24,6 +24,12 @@ int open_run_files() {
         std::fprintf(stderr, "vovorev: a video (--video) is made of a scripted run: give --script too\n");
         return kRefused;
     }
+    if (given(run_setting("VOVOREV_FAILURES")) && !given(run_setting("VOVOREV_SCRIPT"))) {
+        std::fprintf(stderr,
+                     "vovorev: the pictures of failed checks (--failures) are of a scripted run: give "
+                     "--script too\n");
+        return kRefused;
+    }
     const char* record = run_setting("VOVOREV_RECORD");
     if (!given(record)) return -1;
     // Opening the recording empties it: the script it would replay first

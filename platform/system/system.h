@@ -77,6 +77,10 @@ bool rename_to_free_name(const std::string& from, const std::string& to, bool& e
 // Removes the file at `path` (for a file the caller made).
 void remove_file(const std::string& path);
 
+// Makes the folder `path` (not its parents) unless a folder is there
+// already; false, saying why, when neither.
+bool make_folder(const std::string& path, std::string& why);
+
 // ---- ending the run on a signal ----
 // From the first thing main does: the quit signals (SIGTERM, SIGINT) end the
 // run at once with the quit status (0 unless set), the terminal put back as

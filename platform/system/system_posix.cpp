@@ -182,6 +182,15 @@ bool rename_to_free_name(const std::string& from, const std::string& to, bool& e
 
 void remove_file(const std::string& path) { ::unlink(path.c_str()); }
 
+bool make_folder(const std::string& path, std::string& why) {
+    if (::mkdir(path.c_str(), 0777) == 0) return true;
+    const int error = errno;
+    struct stat st {};
+    if (error == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    why = error == EEXIST ? "it is not a folder" : error_text(error);
+    return false;
+}
+
 // ---- ending the run on a signal ----
 
 namespace {

@@ -262,6 +262,18 @@ bool rename_to_free_name(const std::string& from, const std::string& to, bool& e
 
 void remove_file(const std::string& path) { DeleteFileW(wide(path).c_str()); }
 
+bool make_folder(const std::string& path, std::string& why) {
+    const std::wstring name = wide(path);
+    if (CreateDirectoryW(name.c_str(), nullptr)) return true;
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return true;
+    why = error == ERROR_ALREADY_EXISTS ? "it is not a folder" : error_text(error);
+    return false;
+}
+
 // ---- ending the run on a console event ----
 
 void start_quit_path() { SetConsoleCtrlHandler(quit_on_console_event, TRUE); }

@@ -13,6 +13,8 @@
 #include "platform/devices/mouse_driver.h"
 #include "platform/hosts/headless/run_video.h"
 #include "platform/hosts/headless/script.h"
+#include "platform/present/png_file.h"
+#include "platform/present/scaling.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/seam/host.h"
 #include "platform/seam/run_settings.h"
@@ -89,12 +91,27 @@ public:
         failed_ = true;
     }
 
+    // --failures DIR: the screen as the check saw it (as `snap` writes it)
+    // goes to DIR/line-K.png, named in the message; one picture a line.
+    void mismatch(int line, const std::string& what) override {
+        if (failures_.empty() || line == last_failure_picture_) return fail(line, what);
+        last_failure_picture_ = line;
+        const std::string picture = failures_ + os::kPathSeparator + "line-" + std::to_string(line) + ".png";
+        std::string why;
+        const bool kept = os::make_folder(failures_, why) && write_screen_png(picture, why);
+        const std::string shown = shown_text(picture, kShownPathBytes, true);
+        fail(line, what + (kept ? "; the screen seen is " + shown : ""));
+        if (!kept) fail(line, "cannot write " + shown + ": " + why);
+    }
+
+    void keep_failures_in(const std::string& folder) { failures_ = folder; }
+
     // --video FILE: made as the run goes. A file that cannot be written
     // fails the run as a snap's does, and the run goes on.
-    void start_video(const std::string& path) {
+    void start_video(const std::string& path, int scale) {
         video_path_ = path;
         std::string why;
-        if (!video_.open(path, why)) video_failed(why);
+        if (!video_.open(path, scale, why)) video_failed(why);
     }
 
     static HeadlessHost* instance;
@@ -181,6 +198,8 @@ private:
     std::int64_t stepped_at_ = 0;
     RunVideo video_;
     std::string video_path_;
+    std::string failures_;  // --failures DIR
+    int last_failure_picture_ = 0;
     bool failed_ = false;
     bool opened_ = false;
     bool closed_ = false;
@@ -219,6 +238,15 @@ std::string read_script(const std::string& file) {
     return text;
 }
 
+// The video's enlargement: the window's scale when one is given (the
+// command line has checked an option's value; a variable that is no scale
+// leaves the video at 1, as a window of no desktop would be).
+int video_scale() {
+    int scale = 1;
+    const char* asked = run_setting("VOVOREV_SCALE");
+    return asked != nullptr && parse_window_scale(asked, scale) ? scale : 1;
+}
+
 }  // namespace
 
 Host* make_headless_host(const std::string& script_path) {
@@ -235,7 +263,9 @@ Host* make_headless_host(const std::string& script_path) {
     if (check.failed()) refuse(check.error());
     HeadlessHost::instance = new HeadlessHost(std::move(text));
     if (const char* video = run_setting("VOVOREV_VIDEO"); video != nullptr && *video != '\0')
-        HeadlessHost::instance->start_video(video);
+        HeadlessHost::instance->start_video(video, video_scale());
+    if (const char* folder = run_setting("VOVOREV_FAILURES"); folder != nullptr && *folder != '\0')
+        HeadlessHost::instance->keep_failures_in(folder);
     return HeadlessHost::instance;
 }
 

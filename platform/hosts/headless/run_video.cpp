@@ -1,6 +1,7 @@
 #include "platform/hosts/headless/run_video.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/frame/frame_compose.h"
 #include "platform/screen/framebuffer.h"
@@ -14,6 +15,23 @@ constexpr std::size_t kPixels = static_cast<std::size_t>(kScreenWidth) * kScreen
 // Milliseconds to the GIF's centiseconds, rounded to the nearest: frame
 // ends are rounded, not frame lengths, so that no error adds up.
 std::int64_t centiseconds(std::int64_t ms) { return (ms + 5) / 10; }
+
+// Whether `a` and `b` hold the same pixels in `box` (inside the screen).
+bool same_in(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, const PixelBox& box) {
+    for (int y = box.top; y < box.bottom; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + box.left;
+        if (std::memcmp(a.data() + at, b.data() + at, static_cast<std::size_t>(box.right - box.left)) != 0)
+            return false;
+    }
+    return true;
+}
+
+void copy_box(const std::vector<std::uint8_t>& from, std::vector<std::uint8_t>& to, const PixelBox& box) {
+    for (int y = box.top; y < box.bottom; ++y) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * kScreenWidth;
+        std::copy(from.begin() + at + box.left, from.begin() + at + box.right, to.begin() + at + box.left);
+    }
+}
 
 }  // namespace
 
@@ -31,13 +49,14 @@ std::int64_t RunClock::step(std::int64_t wait_ms, bool has_input, std::int64_t a
     return now_;
 }
 
-bool RunVideo::open(const std::string& path, std::string& why) {
+bool RunVideo::open(const std::string& path, int scale, std::string& why) {
     pending_.assign(kPixels, 0);
-    next_.assign(kPixels, 0);
+    now_.assign(kPixels, 0);
+    since_pending_ = since_written_ = PixelBox{};
     pending_start_ = -1;
     written_cs_ = 0;
     shown_.show_all_again();
-    return gif_.open(path, why);
+    return gif_.open(path, scale, why);
 }
 
 // The pending frame goes out, shown until `end_ms`; one that no display
@@ -47,17 +66,28 @@ bool RunVideo::emit(std::int64_t end_ms, std::string& why) {
     if (pending_start_ < 0 || end_cs <= written_cs_) return true;
     const std::int64_t length = end_cs - written_cs_;
     written_cs_ = end_cs;
-    return gif_.add(pending_.data(), length, why);
+    const PixelBox changed = since_written_;
+    since_written_ = PixelBox{};
+    return gif_.add(pending_.data(), length, why, changed);
 }
 
+// Only what can have changed is composed again and compared: the boxes
+// drawn since the last frame and the arrow's way.
 bool RunVideo::present(std::int64_t ms, std::string& why) {
     if (!gif_.is_open() || !shown_.changed()) return true;
+    PixelBox changed = shown_.must_show_all()     ? PixelBox{0, 0, kScreenWidth, kScreenHeight}
+                       : shown_.pointer_changed() ? shown_.pointer_span_since()
+                                                  : PixelBox{};
+    for (const PixelBox& drawn : screen().take_dirty()) changed = box_union(changed, drawn);
     shown_.note_shown();
-    compose_indices(next_.data(), true);
+    compose_indices_box(now_.data(), true, changed);
+    since_pending_ = box_union(since_pending_, changed);
     // The same picture again: the frame before just shows longer.
-    if (pending_start_ >= 0 && next_ == pending_) return true;
+    if (pending_start_ >= 0 && same_in(now_, pending_, since_pending_)) return true;
     const bool ok = emit(ms, why);
-    pending_.swap(next_);
+    copy_box(now_, pending_, since_pending_);
+    since_written_ = box_union(since_written_, since_pending_);
+    since_pending_ = PixelBox{};
     pending_start_ = ms;
     return ok;
 }

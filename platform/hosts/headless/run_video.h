@@ -9,6 +9,7 @@
 
 #include "platform/frame/frame_changes.h"
 #include "platform/present/gif_file.h"
+#include "platform/screen/pixel_box.h"
 
 namespace platform {
 
@@ -41,7 +42,8 @@ private:
 
 class RunVideo {
 public:
-    bool open(const std::string& path, std::string& why);
+    // Each frame enlarged `scale` times.
+    bool open(const std::string& path, int scale, std::string& why);
     bool is_open() const { return gif_.is_open(); }
     // The frame the program shows at `ms` on the run's clock, if it changed.
     bool present(std::int64_t ms, std::string& why);
@@ -55,7 +57,9 @@ private:
 
     GifVideo gif_;
     ShownFrame shown_;
-    std::vector<std::uint8_t> pending_, next_;  // the frame not yet written, and the newest
+    std::vector<std::uint8_t> pending_, now_;  // the frame not yet written, and the one composed last
+    PixelBox since_pending_;                   // where now_ may differ from pending_
+    PixelBox since_written_;                   // where pending_ may differ from the frame written last
     std::int64_t pending_start_ = -1;
     std::int64_t written_cs_ = 0;  // where the written frames end, in centiseconds
 };

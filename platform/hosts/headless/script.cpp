@@ -200,14 +200,14 @@ void apply_snap(const Command& c, int line, Run& run) {
 void apply_expect(const Command& c, int line, Run& run) {
     const int actual = screen().at(c.x, c.y);
     if (actual == c.colour) return;
-    run.fail(line, "pixel (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ") is " + std::to_string(actual) +
-                       ", expected " + std::to_string(c.colour));
+    run.mismatch(line, "pixel (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ") is " + std::to_string(actual) +
+                           ", expected " + std::to_string(c.colour));
 }
 
 void apply_screen(const Command& c, int line, Run& run) {
     const std::uint64_t actual = screen_hash();
     if (actual == c.number) return;
-    run.fail(line, "screen is " + hash_text(actual) + ", expected " + hash_text(c.number));
+    run.mismatch(line, "screen is " + hash_text(actual) + ", expected " + hash_text(c.number));
 }
 
 // `wait` and `after` say when, not what: the reader puts them on the step.

@@ -23,6 +23,9 @@ public:
     // A check of the script failed on `line`: says `what` ("script:LINE:
     // what" on standard error) and turns the run's status into 3.
     virtual void fail(int line, const std::string& what) = 0;
+    // A check of the screen (`expect`, `screen`) failed on `line`: a
+    // failure, which a run may also keep a picture of.
+    virtual void mismatch(int line, const std::string& what) { fail(line, what); }
     // False in runs that must not touch files (the fuzz targets).
     virtual bool writes_files() const { return true; }
     // `quit`: the run ends as when the window is closed, with status 0.
