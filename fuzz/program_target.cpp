@@ -12,8 +12,8 @@
 #include "platform/devices/bios_keyboard.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/graphics.h"
-#include "platform/hosts/headless/script.h"
 #include "platform/screen/framebuffer.h"
+#include "platform/script/script.h"
 #include "platform/seam/host.h"
 #include "tests/program_invariants.h"
 

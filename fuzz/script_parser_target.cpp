@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/hosts/headless/script.h"
+#include "platform/script/script.h"
 #include "platform/seam/shown_text.h"
 
 namespace {

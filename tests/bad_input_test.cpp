@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/hosts/headless/script.h"
+#include "platform/script/script.h"
 #include "tests/program_runner.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/devices/bios_keyboard.h"
 #include "platform/devices/keys.h"
-#include "platform/hosts/headless/script.h"
+#include "platform/script/script.h"
 
 namespace {
 

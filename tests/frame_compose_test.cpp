@@ -114,6 +114,75 @@ TEST_F(FrameCompose, TheArrowIsClippedAtTheScreenCornerAndNeverEntersTheFramebuf
     EXPECT_EQ(platform::screen().generation(), generation);
 }
 
+// The arrow the driver shows, pixel by pixel: '#' black, '.' white, ' ' the
+// screen showing through. Its top-left pixel is the hot spot.
+// clang-format off
+constexpr const char* kArrowMask[platform::kArrowHeight] = {
+    "#          ",
+    "##         ",
+    "#.#        ",
+    "#..#       ",
+    "#...#      ",
+    "#....#     ",
+    "#.....#    ",
+    "#......#   ",
+    "#.......#  ",
+    "#........# ",
+    "#.....#####",
+    "#..#..#    ",
+    "#.# #..#   ",
+    "##  #..#   ",
+    "#    #..#  ",
+    "     #..#  ",
+    "      #..# ",
+    "      #..# ",
+    "       ##  ",
+};
+// clang-format on
+
+// Where the first composed pixel differs from the screen with the arrow's
+// mask laid over at (ax, ay), clipped at the screen's edges; "" when none.
+std::string arrow_mask_problem(const std::function<int(int, int)>& composed, int ax, int ay) {
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+            int want = platform::screen().at(x, y);
+            const int row = y - ay, col = x - ax;
+            if (row >= 0 && row < platform::kArrowHeight && col >= 0 && col < platform::kArrowWidth) {
+                const char cell = kArrowMask[row][col];
+                if (cell == '#') want = 0;
+                if (cell == '.') want = 15;
+            }
+            if (composed(x, y) != want)
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+                       std::to_string(composed(x, y)) + ", expected " + std::to_string(want);
+        }
+    return "";
+}
+
+// The arrow is its mask in every form a host takes the frame in (palette
+// indices for a video, 0x00RRGGBB words for a window), whole in the middle
+// of the screen and cut at the right and bottom edges, over a screen of
+// neither black nor white so that each of its pixels shows.
+TEST_F(FrameCompose, TheArrowIsItsPixelMaskInEveryForm) {
+    testing_screen::paint([](int x, int y) { return (x + 2 * y) % 14 + 1; });
+    platform::mouse().show();
+    for (const auto& [ax, ay] : {std::pair{200, 100}, std::pair{634, 470}}) {
+        platform::mouse().host_move(ax, ay);
+        std::vector<std::uint8_t> indices(std::size_t(kScreenWidth) * kScreenHeight);
+        platform::compose_indices(indices.data(), true);
+        EXPECT_EQ(arrow_mask_problem([&](int x, int y) { return indices[std::size_t(y) * kScreenWidth + x]; }, ax, ay),
+                  "")
+            << "indices, the arrow at (" << ax << ", " << ay << ")";
+        const auto xrgb = compose(true);
+        const auto index_of = [&](int x, int y) {
+            for (int i = 0; i < 16; ++i)
+                if (xrgb_of(i) == xrgb[std::size_t(y) * kPitch + x]) return i;
+            return -1;
+        };
+        EXPECT_EQ(arrow_mask_problem(index_of, ax, ay), "") << "xrgb, the arrow at (" << ax << ", " << ay << ")";
+    }
+}
+
 TEST_F(FrameCompose, RgbaMatchesXrgb) {
     platform::mouse().show();
     platform::mouse().host_move(100, 50);

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/hosts/headless/script.h"
+#include "platform/script/script.h"
 
 namespace {
 

@@ -22,10 +22,11 @@
 #include "platform/devices/input.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/graphics.h"
-#include "platform/record/script_words.h"
 #include "platform/record/session_recorder.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/screen_hash.h"
+#include "platform/script/script.h"
+#include "platform/script/script_words.h"
 #include "platform/seam/host.h"
 #include "tests/program_runner.h"
 
@@ -142,6 +143,56 @@ struct Case {
     const char* needed;  // a regular expression the recording must match
     std::function<std::string(const std::string&)> spoilt;
 };
+
+// A key with several modifiers is written with the one the BIOS decides by
+// (Alt, then Ctrl, then Shift), and every key with every combination reads
+// back as the keystroke it made: what the replay gives the program.
+TEST(RecordedKeyWords, SeveralModifiersAreWrittenAsTheBiosDecidesAndReadBackTheSame) {
+    const struct {
+        Key key;
+        unsigned mods;
+        const char* words;
+    } examples[] = {
+        {Key::f4, kCtrl | kAlt, "key alt+f4"},
+        {Key::f4, kShift | kAlt, "key alt+f4"},
+        {Key::f4, kShift | kCtrl, "key ctrl+f4"},
+        {Key::x, kShift | kCtrl | kAlt, "key alt+x"},
+        {Key::a, kShift | kCtrl, "key ctrl+a"},
+        {Key::f1, kShift, "key shift+f1"},
+        {Key::minus, kCtrl | kAlt, "key 130"},   // a key with no name: its Alt keystroke's scan code
+        {Key::minus, kShift | kCtrl, "key 12"},  // and its Ctrl one's
+        {Key::digit_1, kNone, "key 2"},          // "key 1" would be Esc's scan code
+        {Key::digit_1, kShift | kCtrl | kAlt, "key alt+1"},
+    };
+    for (const auto& e : examples)
+        EXPECT_EQ(script::event_words(input::Event::key_down(e.key, e.mods)), e.words) << e.words;
+
+    for (int k = 0; k < kKeyCount; ++k) {
+        for (unsigned mods = 0; mods <= (kShift | kCtrl | kAlt); ++mods) {
+            const Key key = static_cast<Key>(k);
+            Keystroke made{};
+            // What the BIOS stores nothing for is no input, and never recorded.
+            if (!bios_keystroke(key, mods, made)) continue;
+            const std::string words = script::event_words(input::Event::key_down(key, mods));
+            const script::Parsed read = script::parse(words + "\n");
+            ASSERT_TRUE(read.ok) << words << ": " << read.error;
+            ASSERT_EQ(read.steps.size(), 1u) << words;
+            const input::Event& back = read.steps[0].commands.at(0).event;
+            Keystroke replayed{};
+            if (back.kind == input::Kind::scan_code) {
+                replayed = {back.scan, 0};
+            } else {
+                ASSERT_TRUE(bios_keystroke(back.key, back.mods, replayed)) << words;
+            }
+            // The scan code is what the program reads; a named key gives the
+            // character code back too.
+            EXPECT_EQ(replayed.scan, made.scan) << words << " for key " << k << " mods " << mods;
+            if (back.kind == input::Kind::key) {
+                EXPECT_EQ(replayed.chr, made.chr) << words;
+            }
+        }
+    }
+}
 
 TEST_F(SessionRecording, EachCaseWhereTheReplayCouldDisagreeReplaysExactly) {
     // clang-format off

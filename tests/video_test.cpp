@@ -157,6 +157,36 @@ TEST_F(Video, FramesTimesPaletteAndPicturesOfTheRun) {
     EXPECT_EQ(read_ppm(dir_ / "f1.ppm").rgb, read_ppm(dir_ / "f6.ppm").rgb);
 }
 
+// A button held down across `wait`s: the pushed-in frame shows for as long
+// as the script holds it, whatever the program's release checks (a delay of
+// 100 ms and a poll, over and over) did meanwhile. Only the first 100 ms
+// after the press, when the button was drawn pushed in, are the program's
+// own time; the checks' delays draw nothing and are the user's, which the
+// `wait` of the release gives.
+TEST_F(Video, AButtonHeldDownShowsForTheWaitsThatHoldIt) {
+    const Outcome run = make(
+        "move 477 125           # the maximise button\n"
+        "wait 200; down\n"
+        "snap held.png\n"
+        "wait 700; move 478 126  # still held, and still over the button\n"
+        "wait 900; up\n"
+        "snap maximised.png\n"
+        "wait 400; key alt+f4\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string info = read_back({"held.png", "maximised.png"});
+    // 300 ms (the move's default step) with the arrow at the centre, 200
+    // with it on the button; pushed in 800: the program's 100 ms of drawing
+    // it, after which the snap comes, and the 700 from the snap on; 900
+    // under the moved arrow; maximised until Alt+F4 400 later (more than a
+    // last frame's least).
+    EXPECT_EQ(info, "frames 5\nframe 0 300\nframe 1 200\nframe 2 800\nframe 3 900\nframe 4 400\n" + palette_line());
+    const Rgb8 held = read_ppm(dir_ / "held.ppm");
+    EXPECT_EQ(frame_problems(read_ppm(dir_ / "frame-2.ppm"), held, 477, 125), "");
+    EXPECT_EQ(frame_problems(read_ppm(dir_ / "frame-3.ppm"), held, 478, 126), "");
+    EXPECT_NE(held.rgb, read_ppm(dir_ / "maximised.ppm").rgb);
+}
+
 // With a scale, each frame is the 640 x 480 frame with every pixel a
 // square of scale x scale, shown as long; the palette stays.
 TEST_F(Video, ScaledFramesAreTheExactEnlargement) {

@@ -271,7 +271,9 @@
   // to the same screens: vovorev --script vovorev-session.vsc. Switched off,
   // what was recorded is kept for "Save session" until the next recording.
   let recorded = '';
-  const liveSession = () => (program ? program.ccall('vovorev_session', 'string', [], []) : '');
+  // Called straight, not through ccall: while the program sleeps in its
+  // loop, ccall would wait for main to return and take over its promise.
+  const liveSession = () => (program ? program.UTF8ToString(program._vovorev_session()) : '');
 
   record.addEventListener('change', () => {
     if (record.checked) {

@@ -42,7 +42,7 @@ target_link_options(vovorev PRIVATE
   # main's return value, or the ExitStatus of an exit() on the way.
   -sINVOKE_RUN=0
   -sEXPORTED_FUNCTIONS=_main
-  -sEXPORTED_RUNTIME_METHODS=ccall
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   -sALLOW_MEMORY_GROWTH=1
   # Smaller than the default allocator; the program allocates little.
   -sMALLOC=emmalloc

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "platform/devices/input.h"
-#include "platform/record/script_words.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/screen_hash.h"
+#include "platform/script/script_words.h"
 #include "platform/seam/host.h"
 
 namespace platform::record {
@@ -75,14 +75,12 @@ private:
 
     void write_step(const std::string& tail) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at_ - last_step_).count();
-        std::string line = "wait " + std::to_string(ms) + "; screen " + hash_text(hash_) + "; ";
         // The place the input came at, counted from the step before: where
         // the replay gives it, busy or waiting. (Where the program waits it
         // goes round a loop of places; which of them the input met decides
         // how many places on the next input comes, so the count is always
         // written.)
-        line += "after " + std::to_string(points_) + "; " + pending_ + tail + "\n";
-        write(line);
+        write(script::step_line(ms, hash_, points_, pending_ + tail));
         pending_.clear();
         points_ = 0;
         last_step_ = at_;

@@ -207,6 +207,35 @@ async function controlsGiveKeysBack(session) {
   });
 }
 
+// The punctuation keys of a US keyboard reach the program as they do from
+// the window: a session recorded in the page names each by the scan code of
+// its keystroke (the script has no names for them). Runs after
+// controlsGiveKeysBack, which catches the page's downloads.
+export const kPunctuationKeys = [['`', 41], ['-', 12], ['=', 13], ['[', 26], [']', 27], ['\\', 43], [';', 39],
+                                 ["'", 40], [',', 51], ['.', 52], ['/', 53]];
+
+async function punctuationKeys(session) {
+  await check('the punctuation keys reach the program, as from the window', async () => {
+    await clickElement(session, '#record');  // the program anew, recorded
+    const started = await tableHolds(session, tables.normal, null, 15000);
+    if (started !== true) return `the recording's run did not start: ${started}`;
+    for (const [key] of kPunctuationKeys) await session.press(key);
+    await sleep(500);
+    await session.evaluate(() => { window.savedPictures = []; });
+    await clickElement(session, '#save-session');
+    const text = await session.evaluate(async () => {
+      for (let i = 0; i < 100 && !window.savedPictures.length; i += 1) await new Promise(r => setTimeout(r, 20));
+      return window.savedPictures.length ? (await window.savedPictures.shift()).text() : null;
+    });
+    await clickElement(session, '#record');  // recording off; the run goes on
+    if (text === null) return 'no session was saved';
+    const scans = Array.from(text.matchAll(/key ([0-9]+)/g), m => Number(m[1]));
+    const wanted = kPunctuationKeys.map(([, scan]) => scan);
+    return JSON.stringify(scans) === JSON.stringify(wanted) || `the program got ${JSON.stringify(scans)}, not ${JSON.stringify(wanted)}:\n${text}`;
+  });
+  await check('back to the normal window after the recording', () => tableHolds(session, tables.normal));
+}
+
 // The server stops; the page goes on, starts again and loads again from
 // its service worker, as it is and embedded.
 async function offline(session, site) {
@@ -433,6 +462,7 @@ export async function mainChecks(session, site, phone, desktop) {
   await picturesEqualDesktop(session, desktop);
   await windowStates(session);
   await controlsGiveKeysBack(session);
+  await punctuationKeys(session);
   await offline(session, site);
   await embedded(session, site);
   await newBuild(session, site);

@@ -1,7 +1,6 @@
-// SDL key codes to the core's keys. A key types the character the keyboard
-// layout gives it (the key the user sees labelled "R" is R, AZERTY's ',' is a
-// comma); only a key whose character is not ASCII (Cyrillic, Greek) counts by
-// its place on a US keyboard.
+// SDL's key events as the core's key presses: what SDL says of a key (its
+// code, the layout's character, its place, the modifiers); the keyboard rule
+// that makes the program's key of it is the core's (devices/key_press.h).
 #include "platform/hosts/sdl/sdl_keys.h"
 
 namespace platform {
@@ -45,8 +44,8 @@ constexpr KeypadKey kKeypadKeys[] = {
 };
 // clang-format on
 
-// The US keyboard's keys by place, for keys whose character in the layout
-// is not ASCII.
+// The US keyboard's punctuation keys by place (the letters and digits are
+// ranges of scan codes).
 struct PlacedKey {
     SDL_Scancode scancode;
     Key key;
@@ -63,48 +62,42 @@ constexpr PlacedKey kPlacedKeys[] = {
 };
 // clang-format on
 
-// The key, and whether its character takes Shift on a US keyboard.
-bool key_of(const SDL_Keysym& k, Key& key, bool& us_shift) {
-    us_shift = false;
+// What the key event says of the key: its name, the layout's character (SDL's
+// key code is the unshifted character; keys without one have the scan-code
+// bit set), its US place and the modifiers. False for a keypad key that is
+// nothing without Num Lock.
+bool read_press(const SDL_Keysym& k, KeyPress& press) {
     for (const NamedKey& n : kNamedKeys)
-        if (n.sdl == k.sym) return key = n.key, true;
+        if (n.sdl == k.sym) press.named = n.key;
     for (const KeypadKey& n : kKeypadKeys)
         if (n.sdl == k.sym) {
-            if (k.mod & KMOD_NUM) return key = n.digit, true;
-            if (!n.has_arrow) return false;
-            return key = n.arrow, true;
+            if (k.mod & KMOD_NUM)
+                press.named = n.digit;
+            else if (n.has_arrow)
+                press.named = n.arrow;
+            else
+                return false;
         }
-    // The layout gives the key a printable character: that character, as
-    // the US key that has it types it (AZERTY's ',' is the comma, not the
-    // M its place has on a US keyboard).
-    if (k.sym > ' ' && k.sym <= '~') {
-        if (!key_typing(static_cast<char>(k.sym), key, us_shift)) return false;
-        if (k.sym >= 'A' && k.sym <= 'Z') us_shift = false;  // letters: Shift and Caps Lock decide
-        return true;
-    }
-    // No ASCII character here (a Cyrillic or Greek layout): the key's place.
+    if (k.sym > 0 && (k.sym & SDLK_SCANCODE_MASK) == 0) press.character = static_cast<char32_t>(k.sym);
     if (k.scancode >= SDL_SCANCODE_A && k.scancode <= SDL_SCANCODE_Z)
-        return key_for_char(static_cast<char>('a' + (k.scancode - SDL_SCANCODE_A)), key);
-    if (k.scancode >= SDL_SCANCODE_1 && k.scancode <= SDL_SCANCODE_9)
-        return key_for_char(static_cast<char>('1' + (k.scancode - SDL_SCANCODE_1)), key);
-    if (k.scancode == SDL_SCANCODE_0) return key = Key::digit_0, true;
+        press.us_place = static_cast<Key>(static_cast<int>(Key::a) + (k.scancode - SDL_SCANCODE_A));
+    // SDL's digit scan codes run 1..9 then 0, as the core's digit keys do.
+    if (k.scancode >= SDL_SCANCODE_1 && k.scancode <= SDL_SCANCODE_0)
+        press.us_place = static_cast<Key>(static_cast<int>(Key::digit_1) + (k.scancode - SDL_SCANCODE_1));
     for (const PlacedKey& p : kPlacedKeys)
-        if (p.scancode == k.scancode) return key = p.key, true;
-    return false;
+        if (p.scancode == k.scancode) press.us_place = p.key;
+    press.shift = (k.mod & KMOD_SHIFT) != 0;
+    press.ctrl = (k.mod & KMOD_CTRL) != 0;
+    press.alt = (k.mod & KMOD_ALT) != 0;
+    press.caps_lock = (k.mod & KMOD_CAPS) != 0;
+    return true;
 }
 
 }  // namespace
 
 bool sdl_key(const SDL_Keysym& k, Key& key, unsigned& mods) {
-    bool us_shift = false;
-    if (!key_of(k, key, us_shift)) return false;
-    bool shifted = (k.mod & KMOD_SHIFT) != 0;
-    if (is_letter(key) && (k.mod & KMOD_CAPS)) shifted = !shifted;
-    // A character that takes Shift on a US keyboard ('&' on AZERTY's top
-    // row): Shift is part of it, and the user's Shift gives the other one.
-    if (us_shift) shifted = !shifted;
-    mods = ((k.mod & KMOD_ALT) ? kAlt : kNone) | ((k.mod & KMOD_CTRL) ? kCtrl : kNone) | (shifted ? kShift : kNone);
-    return true;
+    KeyPress press;
+    return read_press(k, press) && program_key(press, key, mods);
 }
 
 bool is_fullscreen_toggle(const SDL_Keysym& k) {

@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "platform/devices/keys.h"
+#include "platform/devices/key_press.h"
 
 namespace platform {
 

@@ -29,9 +29,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cctype>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,6 +38,7 @@
 #include "platform/devices/mouse_driver.h"
 #include "platform/frame/frame_changes.h"
 #include "platform/frame/frame_compose.h"
+#include "platform/hosts/web/browser_keys.h"
 #include "platform/hosts/web/built_in_font.h"
 #include "platform/record/session_recorder.h"
 #include "platform/screen/framebuffer.h"
@@ -76,60 +75,15 @@ constexpr double kBusySliceMs = 16;
 
 // ---- keys ----------------------------------------------------------------------
 
-struct NamedKey {
-    const char* browser;  // KeyboardEvent.key
-    Key key;
-};
-
-// clang-format off
-constexpr NamedKey kNamedKeys[] = {
-    {"Escape", Key::esc},       {"Esc", Key::esc},       {"Enter", Key::enter},      {" ", Key::space},
-    {"Spacebar", Key::space},   {"Tab", Key::tab},       {"Backspace", Key::backspace},
-    {"ArrowUp", Key::up},       {"Up", Key::up},         {"ArrowDown", Key::down},   {"Down", Key::down},
-    {"ArrowLeft", Key::left},   {"Left", Key::left},     {"ArrowRight", Key::right}, {"Right", Key::right},
-    {"F1", Key::f1},   {"F2", Key::f2},   {"F3", Key::f3},   {"F4", Key::f4},   {"F5", Key::f5},   {"F6", Key::f6},
-    {"F7", Key::f7},   {"F8", Key::f8},   {"F9", Key::f9},   {"F10", Key::f10}, {"F11", Key::f11}, {"F12", Key::f12},
-};
-// clang-format on
-
-// Keys the browser keeps for itself (reload, full screen, developer tools,
-// moving the focus): the program still gets them, but their default action
-// is not prevented.
-constexpr const char* kBrowserKeys[] = {"F5", "F11", "F12", "Tab"};
-
-// The key pressed, with the modifier mask the BIOS sees. Letters and digits
-// come from what the key types in the user's layout; where it types
-// something else (Alt on some layouts, a shifted digit), from the key's
-// place on a US keyboard. A letter's case tells Shift and Caps Lock together.
-bool browser_key(const EmscriptenKeyboardEvent& e, Key& key, unsigned& mods) {
-    bool found = false;
-    bool upper_letter = false;
-    for (const NamedKey& n : kNamedKeys)
-        if (std::strcmp(e.key, n.browser) == 0) key = n.key, found = true;
-    const unsigned char c = static_cast<unsigned char>(e.key[0]);
-    if (!found && c != 0 && e.key[1] == '\0' && std::isalnum(c)) {
-        found = key_for_char(static_cast<char>(c), key);
-        upper_letter = std::isupper(c) != 0;
-    }
-    if (!found && std::strncmp(e.code, "Key", 3) == 0 && std::isupper(static_cast<unsigned char>(e.code[3])) &&
-        e.code[4] == '\0') {
-        found = key_for_char(e.code[3], key);
-        upper_letter = e.shiftKey;
-    }
-    if (!found && std::strncmp(e.code, "Digit", 5) == 0 && std::isdigit(static_cast<unsigned char>(e.code[5])) &&
-        e.code[6] == '\0')
-        found = key_for_char(e.code[5], key);
-    if (!found) return false;
-    const bool shifted = is_letter(key) ? upper_letter : e.shiftKey != 0;
-    mods = (e.altKey ? kAlt : kNone) | (e.ctrlKey ? kCtrl : kNone) | (shifted ? kShift : kNone);
-    return true;
-}
-
-bool browser_keeps(const EmscriptenKeyboardEvent& e) {
-    if (e.metaKey || (e.ctrlKey && !e.altKey)) return true;  // the browser's shortcuts
-    for (const char* key : kBrowserKeys)
-        if (std::strcmp(e.key, key) == 0 && !e.altKey) return true;
-    return false;
+BrowserKeyEvent key_event(const EmscriptenKeyboardEvent& e) {
+    BrowserKeyEvent event;
+    event.key = e.key;
+    event.code = e.code;
+    event.shift = e.shiftKey != 0;
+    event.ctrl = e.ctrlKey != 0;
+    event.alt = e.altKey != 0;
+    event.meta = e.metaKey != 0;
+    return event;
 }
 
 // ---- the host --------------------------------------------------------------------
@@ -244,12 +198,13 @@ const std::uint8_t* BrowserHost::picture() {
 
 EM_BOOL BrowserHost::on_key_down(int, const EmscriptenKeyboardEvent* e, void* self) {
     auto* host = static_cast<BrowserHost*>(self);
+    const BrowserKeyEvent event = key_event(*e);
     Key key{};
     unsigned mods = kNone;
-    if (!browser_key(*e, key, mods)) return EM_FALSE;
+    if (!browser_key(event, key, mods)) return EM_FALSE;
     // A combination the BIOS stores nothing for is no input, and wakes nothing.
     if (stores_keystroke(key, mods)) host->queue(Event::key_down(key, mods));
-    return browser_keeps(*e) ? EM_FALSE : EM_TRUE;
+    return browser_keeps(event) ? EM_FALSE : EM_TRUE;
 }
 
 EM_BOOL BrowserHost::on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {

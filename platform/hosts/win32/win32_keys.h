@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/devices/keys.h"
+#include "platform/devices/key_press.h"
 
 namespace platform {
 
@@ -18,10 +18,8 @@ struct Win32KeyPress {
     bool shift = false, ctrl = false, alt = false, caps_lock = false;
 };
 
-// The key and modifiers for the program; false when the program has no
-// such key. A printable character follows the keyboard layout (AZERTY's
-// ',' is the comma); a key whose character is not ASCII counts by its place
-// on a US keyboard.
+// The key and modifiers for the program, by the core's keyboard rule
+// (program_key); false when the program has no such key.
 bool win32_key(const Win32KeyPress& press, Key& key, unsigned& mods);
 
 // F11, or Alt+Enter: the window's own full-screen switch.

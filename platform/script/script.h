@@ -1,8 +1,10 @@
-// The input script of a headless run: a translation from text to the steps
-// that a run applies one at a time, each when the program waits for input.
-// Each command is one row of a table (script.cpp): its name, its
-// arguments, how it is read and how it is applied. docs/script-format.md
-// describes the format.
+// The input script, read: a translation from text to the steps that a run
+// (the headless host, a fuzz target) applies one at a time, each when the
+// program waits for input. Each command is one row of a table (script.cpp):
+// its name, its arguments, how it is read and how it is applied; rows are
+// found by name. docs/script-format.md describes the format; the words it
+// shares with what writes scripts (key names, a recorded line) are
+// script_words.h.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +14,7 @@
 #include <vector>
 
 #include "platform/devices/input.h"
-#include "platform/record/script_words.h"
+#include "platform/script/script_words.h"
 
 namespace platform::script {
 
@@ -46,6 +48,9 @@ struct CommandKind {
     // The command hands input to the program (the others only look).
     bool is_input;
 };
+
+// The row of the command called `name`, or nullptr.
+const CommandKind* command_named(std::string_view name);
 
 struct Command {
     const CommandKind* kind = nullptr;

@@ -1,7 +1,7 @@
 // Reads the text of an input script into steps. Every mistake is reported
 // with its line before the program starts, so a run never stops half-way
 // over a typing error.
-#include "platform/hosts/headless/script.h"
+#include "platform/script/script.h"
 
 #include <algorithm>
 #include <charconv>
@@ -88,12 +88,6 @@ void Run::quit() { end_program(0); }
 
 namespace {
 
-struct Prefix {
-    std::string_view text;
-    unsigned mods;
-};
-constexpr Prefix kPrefixes[] = {{"shift+", kShift}, {"ctrl+", kCtrl}, {"alt+", kAlt}};
-
 Mistake read_key_word(std::string_view word, input::Event& out) {
     // A bare number is a scan code with character code 0.
     if (all_digits(word)) {
@@ -104,15 +98,15 @@ Mistake read_key_word(std::string_view word, input::Event& out) {
     }
     unsigned mods = kNone;
     std::string_view name = word;
-    for (const Prefix& p : kPrefixes) {
-        if (name.substr(0, p.text.size()) == p.text) {
-            mods = p.mods;
-            name.remove_prefix(p.text.size());
+    for (const ModifierWord& m : kModifierWords) {
+        if (name.substr(0, m.prefix.size()) == m.prefix) {
+            mods = m.mods;
+            name.remove_prefix(m.prefix.size());
             break;
         }
     }
-    for (const Prefix& p : kPrefixes)
-        if (mods != kNone && name.substr(0, p.text.size()) == p.text)
+    for (const ModifierWord& m : kModifierWords)
+        if (mods != kNone && name.substr(0, m.prefix.size()) == m.prefix)
             return "key " + quoted(word) + " has more than one of shift+, ctrl+, alt+";
     Key key{};
     if (!key_named(name, key)) return "unknown key " + quoted(word);
@@ -230,12 +224,21 @@ constexpr CommandKind kCommands[] = {
     {"after", 1, "after N", read_after, apply_nothing, false},
     {"quit", 0, "quit", read_nothing, apply_quit, true},
 };
-constexpr const CommandKind& kMove = kCommands[0];
-constexpr const CommandKind& kDown = kCommands[1];
-constexpr const CommandKind& kUp = kCommands[2];
-constexpr const CommandKind& kClick = kCommands[3];
-constexpr const CommandKind& kWait = kCommands[8];
-constexpr const CommandKind& kAfter = kCommands[9];
+
+// The row of the command `name`, nullptr for none. Also the reader's own
+// rows below, taken by name at compile time: a name that is no row's fails
+// to compile.
+constexpr const CommandKind* kind_named(std::string_view name) {
+    for (const CommandKind& k : kCommands)
+        if (k.name == name) return &k;
+    return nullptr;
+}
+constexpr const CommandKind& kMove = *kind_named("move");
+constexpr const CommandKind& kDown = *kind_named("down");
+constexpr const CommandKind& kUp = *kind_named("up");
+constexpr const CommandKind& kClick = *kind_named("click");
+constexpr const CommandKind& kWait = *kind_named("wait");
+constexpr const CommandKind& kAfter = *kind_named("after");
 
 // `wait` and `after` are the step's own, once a line.
 Mistake note_timing(const Command& c, Step& step) {
@@ -247,12 +250,6 @@ Mistake note_timing(const Command& c, Step& step) {
         step.wait_ms = static_cast<std::int64_t>(c.number);
     }
     return {};
-}
-
-const CommandKind* kind_named(std::string_view name) {
-    for (const CommandKind& k : kCommands)
-        if (k.name == name) return &k;
-    return nullptr;
 }
 
 Command made_of(const CommandKind& kind) {
@@ -306,6 +303,8 @@ Mistake read_line(std::string_view text, int line, std::vector<Step>& steps) {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
+
+const CommandKind* command_named(std::string_view name) { return kind_named(name); }
 
 Reader::Reader(std::string_view text) : rest_(text) {
     // A UTF-8 byte-order mark, as some editors write, is not part of line 1.

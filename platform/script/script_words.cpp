@@ -1,9 +1,10 @@
-#include "platform/record/script_words.h"
+#include "platform/script/script_words.h"
 
 #include <algorithm>
 #include <charconv>
 
 #include "platform/screen/framebuffer.h"
+#include "platform/screen/screen_hash.h"
 
 namespace platform::script {
 
@@ -48,16 +49,22 @@ std::string name_of(Key key) {
 
 // With several modifiers held the BIOS goes by Alt, then Ctrl, then Shift
 // (keys.h): the one that decides is the one written.
-std::string prefix_of(unsigned mods) {
-    if (mods & kAlt) return "alt+";
-    if (mods & kCtrl) return "ctrl+";
-    if (mods & kShift) return "shift+";
+std::string_view prefix_of(unsigned mods) {
+    for (const ModifierWord& m : kModifierWords)
+        if (mods & m.mods) return m.prefix;
     return {};
 }
 
 std::string key_words(const input::Event& e) {
     const std::string name = name_of(e.key);
-    if (!name.empty()) return "key " + prefix_of(e.mods) + name;
+    const std::string_view prefix = prefix_of(e.mods);
+    // A digit's name alone is a word of digits, which the script reads as a
+    // scan code (`key 1` is Esc's): a plain digit goes as its scan code.
+    if (!name.empty() && !(prefix.empty() && all_digits(name))) {
+        std::string words = "key ";
+        words += prefix;
+        return words + name;
+    }
     // No name: the scan code of the keystroke it makes. The program reads
     // only scan codes; the character code the script cannot give is 0.
     Keystroke k{};
@@ -95,6 +102,13 @@ std::string event_words(const input::Event& e) {
             return e.down ? "down" : "up";
     }
     return {};
+}
+
+std::string step_line(long long wait_ms, std::uint64_t screen, long long after, std::string_view commands) {
+    std::string line = "wait " + std::to_string(wait_ms) + "; screen " + hash_text(screen) + "; ";
+    line += "after " + std::to_string(after) + "; ";
+    line += commands;
+    return line + "\n";
 }
 
 }  // namespace platform::script
