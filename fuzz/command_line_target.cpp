@@ -19,7 +19,7 @@ void must(bool condition) {
 
 bool is_setting(const std::string& variable) {
     for (const char* known : {"VOVOREV_SCALE", "VOVOREV_FULLSCREEN", "VOVOREV_SCRIPT", "VOVOREV_RECORD",
-                              "VOVOREV_VIDEO", "VOVOREV_TRACE", "VOVOREV_BUSY_POLL"})
+                              "VOVOREV_VIDEO", "VOVOREV_TRACE", "VOVOREV_BUSY_POLL", "VOVOREV_ANNOUNCE"})
         if (variable == known) return true;
     return false;
 }
@@ -41,7 +41,8 @@ void check_settings(const platform::CommandLine& c) {
             const int scale = std::atoi(value.c_str());
             must(scale >= 1 && scale <= 16 && value.find_first_not_of("0123456789") == std::string::npos);
         }
-        if (variable == "VOVOREV_FULLSCREEN" || variable == "VOVOREV_BUSY_POLL") must(value == "1");
+        if (variable == "VOVOREV_FULLSCREEN" || variable == "VOVOREV_BUSY_POLL" || variable == "VOVOREV_ANNOUNCE")
+            must(value == "1");
     }
 }
 

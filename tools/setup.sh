@@ -28,8 +28,11 @@ fi
 if [ "${1:-}" = "--windows" ]; then
   packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libstb-dev wine64 wine nsis zip)
 fi
+# make web: emscripten, the three browsers and their drivers, Node.js for the
+# page's tests; and the screen reader the page is tried with (Orca over the
+# accessibility bus, at-spi2-core, with D-Bus for the bus itself).
 if [ "${1:-}" = "--web" ]; then
-  packages+=(emscripten chromium firefox-esr webkit2gtk-driver nodejs npm)
+  packages+=(emscripten chromium firefox-esr webkit2gtk-driver nodejs npm orca at-spi2-core dbus-daemon)
 fi
 # make fuzz: Debian's clang and its libFuzzer.
 if [ "${1:-}" = "--fuzz" ]; then

@@ -2,8 +2,10 @@
 // window; gives the program the keys a phone lacks, full screen, a picture
 // to save and its own icon; helps a finger onto the small controls of the
 // title bar; shows how the program ended, with a way to start it again; and
-// keeps the site for offline use (service-worker.js). With ?embed in its
-// address the page is only the screen, for an <iframe> (docs/web.md).
+// says what changes on the screen in its live region and gives the window's
+// controls and its system menu as the page's own controls (docs/web.md,
+// "Accessibility"); and keeps the site for offline use (service-worker.js).
+// With ?embed in its address the page is only the screen, for an <iframe>.
 'use strict';
 
 (() => {
@@ -24,6 +26,12 @@
   const save = $('save');
   const record = $('record');
   const saveSession = $('save-session');
+  const said = $('said');
+  const screenWords = $('screen-words');
+  const windowUi = $('window-ui');
+  const windowControls = Array.from($('window-controls').querySelectorAll('button'));
+  const systemMenu = $('system-menu');
+  const menuItems = Array.from(systemMenu.querySelectorAll('[role="menuitem"]'));
   // The canvas's context, made while the program's script is on its way,
   // as the program asks for it (opaque, page_canvas.js), which then finds it.
   canvas.getContext('2d', { alpha: false });
@@ -32,6 +40,28 @@
   if (embedded) document.body.dataset.embed = '';
   // Keys go to the program whenever the page is not asking for them itself.
   const toProgram = () => canvas.focus({ preventScroll: true });
+
+  // ---- where the focus goes after a control --------------------------------
+  // A control used with the mouse or a finger hands the keys back to the
+  // program; one used from the keyboard (or by a screen reader, which sends
+  // no pointer) keeps the focus, so that the user stays where they were.
+  let pressedOn = null;  // what the last pointer press was on, until a key
+  document.addEventListener('pointerdown', event => { pressedOn = event.target; }, true);
+  // (The keys the page itself sends the program are not the user's.)
+  document.addEventListener('keydown', event => { if (event.isTrusted) pressedOn = null; }, true);
+  function afterUse(control) {
+    const area = control.closest('label') || control;
+    if (pressedOn !== null && area.contains(pressedOn)) toProgram();
+  }
+
+  // ---- what the screen says ------------------------------------------------
+  // The live region is written only when something changed, once a change.
+  // The same words twice (the notice again) differ by a trailing no-break
+  // space, so that they are said again.
+  function say(words) {
+    if (!words) return;
+    said.textContent = said.textContent.trim() === words && !said.textContent.endsWith('\u00a0') ? `${words}\u00a0` : words;
+  }
 
   // ---- choices kept for the next visit ------------------------------------
   const stored = name => {
@@ -54,9 +84,10 @@
   // and the keys, at any scale (pixels stay sharp); "whole pixels" keeps to
   // whole scales of at least 1 instead.
   function fitCanvas() {
-    const gap = embedded ? 0 : 8;
+    const gap = embedded ? 6 : 8;
     let width = stage.clientWidth - 2 * gap;
-    let height = window.innerHeight - bar.offsetHeight - gap;
+    // Embedded, the ring of the focus keeps room round the screen.
+    let height = embedded ? window.innerHeight - 2 * gap : window.innerHeight - bar.offsetHeight - gap - windowUi.offsetHeight;
     let keysWidth = 0;
     if (!keys.hidden) {
       // Under the screen, or beside it on a phone on its side (with the
@@ -76,7 +107,7 @@
   wholePixels.addEventListener('change', () => {
     store('wholePixels', wholePixels.checked);
     fitCanvas();
-    toProgram();
+    afterUse(wholePixels);
   });
 
   // ---- the keys a phone lacks ---------------------------------------------
@@ -86,7 +117,7 @@
     keys.hidden = !showKeys.checked;
     store('showKeys', showKeys.checked);
     fitCanvas();
-    toProgram();
+    afterUse(showKeys);
   });
 
   // A key goes to the canvas as the keyboard's own keydown would, so that
@@ -113,7 +144,9 @@
   // where the browser allows it (Keyboard Lock); holding Esc still leaves.
   const page = document.documentElement;
   if (!page.requestFullscreen) fullscreen.hidden = true;
+  let fullscreenByKeyboard = false;  // the focus stays on the button then
   fullscreen.addEventListener('click', () => {
+    fullscreenByKeyboard = !(pressedOn !== null && fullscreen.contains(pressedOn));
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     else page.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
   });
@@ -126,7 +159,8 @@
       else navigator.keyboard.unlock();
     }
     fitCanvas();
-    toProgram();
+    if (!fullscreenByKeyboard) toProgram();
+    fullscreenByKeyboard = false;
   });
 
   window.addEventListener('resize', fitCanvas);
@@ -239,12 +273,94 @@
     return (px, py) => (distance(box, px, py) <= reach ? land(px, py) : [px, py]);
   }
 
+  // ---- the window's controls as the page's ---------------------------------
+  // "Window controls" (the system-menu icon and the three caption buttons)
+  // click the middle of the control in the picture, as a user would; the
+  // menu's six items, shown while the program's menu is open, type the
+  // item's key. The program decides what happens, so the picture is the
+  // same as after the click or the key itself.
+  const kStateIndex = { normal: 0, maximised: 1, minimised: 2 };
+  const kControlNames = {
+    normal: ['System menu', 'Minimize', 'Maximize', 'Close'],
+    maximised: ['System menu', 'Minimize', 'Restore', 'Close'],
+    minimised: ['System menu', 'Restore', 'Maximize', 'Close'],
+  };
+  let shownWindow = 'none';
+  let menuWasOpen = false;
+
+  function clickControl(k) {
+    if (!program || !(shownWindow in kStateIndex)) return;
+    const box = controlsOf(kWindowStates[kStateIndex[shownWindow]])[k];
+    const x = Math.floor((box[0] + box[2]) / 2), y = Math.floor((box[1] + box[3]) / 2);
+    program._vovorev_pointer(x, y, 1);
+    program._vovorev_pointer(x, y, 0);
+  }
+
+  windowControls.forEach((button, k) => button.addEventListener('click', () => {
+    clickControl(k);
+    afterUse(button);
+  }));
+
+  const focusItem = item => {
+    for (const other of menuItems) other.tabIndex = other === item ? 0 : -1;
+    item.focus({ preventScroll: true });
+  };
+  for (const item of menuItems) {
+    item.addEventListener('click', () => {
+      sendKey(item);
+      afterUse(item);
+    });
+    // A menu's keys: arrows, Home and End move between the items, Esc closes
+    // it (the program's Esc), an item's letter chooses it.
+    item.addEventListener('keydown', event => {
+      const at = menuItems.indexOf(item);
+      const moves = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: menuItems.length - 1 };
+      if (event.key in moves) {
+        focusItem(menuItems[(moves[event.key] + menuItems.length) % menuItems.length]);
+      } else if (event.key === 'Escape') {
+        sendKey({ dataset: { key: 'Escape', code: 'Escape' } });
+      } else {
+        const chosen = menuItems.find(i => i.dataset.key === event.key.toLowerCase());
+        if (!chosen || event.ctrlKey || event.metaKey) return;
+        sendKey(chosen);
+      }
+      event.preventDefault();
+    });
+  }
+
+  // The controls as the screen is: names of the state, the menu's items
+  // while it is open (grey ones marked), all of them off while the program
+  // does not run.
+  function showScreen(change) {
+    screenWords.textContent = change.description;
+    const names = kControlNames[change.window];
+    shownWindow = names ? change.window : 'none';
+    windowControls.forEach((button, k) => {
+      if (names) button.textContent = names[k];
+      button.disabled = !names;
+    });
+    windowControls[0].setAttribute('aria-expanded', String(change.menuOpen));
+    const inMenu = systemMenu.contains(document.activeElement);
+    menuItems.forEach((item, k) => item.setAttribute('aria-disabled', String((change.available & (1 << k)) === 0)));
+    systemMenu.hidden = !change.menuOpen;
+    // Opened from the "System menu" control by the keyboard: into the menu;
+    // closed from inside it: back to that control.
+    if (change.menuOpen && !menuWasOpen && document.activeElement === windowControls[0]) {
+      focusItem(menuItems.find(i => i.getAttribute('aria-disabled') === 'false') || menuItems[0]);
+    } else if (!change.menuOpen && inMenu) {
+      windowControls[0].focus({ preventScroll: true });
+    }
+    if (!change.menuOpen) for (const item of menuItems) item.tabIndex = -1;
+    else if (!menuItems.some(i => i.tabIndex === 0)) menuItems[0].tabIndex = 0;
+    menuWasOpen = change.menuOpen;
+  }
+
   // ---- the program ---------------------------------------------------------
   let program = null;  // the running instance, for "Save picture"
 
   // The screen without the arrow, as the desktop writes it: 640 x 480 PNG.
   save.addEventListener('click', () => {
-    toProgram();
+    afterUse(save);
     if (!program || !program.vovorevPicture) return;
     const picture = document.createElement('canvas');
     picture.width = kWidth;
@@ -252,7 +368,10 @@
     picture.getContext('2d').putImageData(program.vovorevPicture(), 0, 0);
     // Named as Print Screen names it.
     const name = `vovorev-${new Date().toLocaleString('sv-SE').replace(/\D/g, '').replace(/^(\d{8})/, '$1-')}.png`;
-    picture.toBlob(blob => download(name, blob), 'image/png');
+    picture.toBlob(blob => {
+      download(name, blob);
+      say(`Picture saved as ${name}.`);
+    }, 'image/png');
   });
 
   function download(name, blob) {
@@ -279,16 +398,18 @@
     if (record.checked) {
       recorded = '';
       start();
+      say('Recording from a fresh start.');
     } else if (program) {
       recorded = liveSession();
       program._vovorev_record(0);
     }
     saveSession.hidden = !record.checked && recorded === '';
-    toProgram();
+    afterUse(record);
   });
   saveSession.addEventListener('click', () => {
     const text = record.checked ? liveSession() : recorded;
     download('vovorev-session.vsc', new Blob([text], { type: 'text/plain' }));
+    afterUse(saveSession);
   });
 
   function setState(state, status) {
@@ -296,6 +417,10 @@
     if (status === undefined) delete document.body.dataset.status;
     else document.body.dataset.status = String(status);
     save.disabled = state !== 'running';
+    // Keys reach the program only while it runs: until then, and after its
+    // end, the screen is a picture.
+    canvas.setAttribute('role', state === 'running' ? 'application' : 'img');
+    if (state !== 'running') showScreen({ window: 'none', menuOpen: false, available: 0, lit: 0, description: '' });
   }
 
   function showEnd(text) {
@@ -353,8 +478,11 @@
     let late = null;  // the limit on the program's arrival
     const onEnded = status => {
       if (!current()) return;
+      const words = program ? program.UTF8ToString(program._vovorev_ended_words(status)) : '';
       setState('ended', status);
-      showEnd(`The program ended with status ${status}.`);
+      screenWords.textContent = words;
+      showEnd(words);
+      say(words);
     };
     const onFailed = what => {
       if (!current()) return;
@@ -410,6 +538,11 @@
         firstFrameShown();
       },
       onFrame: iconAfterPaint,
+      onScreen: change => {
+        if (!current()) return;
+        showScreen(change);
+        say(change.words);
+      },
       aim,
       instantiateWasm,
     })
@@ -487,7 +620,10 @@
   }
   if (!loaded) window.addEventListener('load', () => { loaded = true; offlineWhenDone(); }, { once: true });
 
-  restart.addEventListener('click', start);
+  restart.addEventListener('click', () => {
+    start();
+    say('The program started again.');
+  });
   start();
   requestAnimationFrame(layOutPage);
 })();

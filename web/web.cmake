@@ -15,7 +15,8 @@ set(VOVOREV_WEB_NEVER_SLEEPS
   "platform::(anonymous namespace)::BrowserHost::on_*"
   "platform::(anonymous namespace)::BrowserHost::queue*"
   "platform::(anonymous namespace)::BrowserHost::open*"
-  "vovorev_pointer" "vovorev_picture")
+  "vovorev_pointer" "vovorev_picture" "vovorev_session" "vovorev_ended_words"
+  "platform::describe::*" "platform::(anonymous namespace)::on_change*")
 # The call stubs the linker itself makes.
 set(VOVOREV_WEB_NEVER_SLEEPS_MADE_BY_THE_LINK "dynCall_*")
 list(JOIN VOVOREV_WEB_NEVER_SLEEPS "\",\"" never_sleeps)
@@ -42,6 +43,8 @@ target_link_options(vovorev PRIVATE
   # main's return value, or the ExitStatus of an exit() on the way.
   -sINVOKE_RUN=0
   -sEXPORTED_FUNCTIONS=_main
+  # UTF8ToString: the page reads the session and the end's words straight
+  # from the exports while main sleeps (a ccall would take over main's promise).
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   -sALLOW_MEMORY_GROWTH=1
   # Smaller than the default allocator; the program allocates little.
@@ -58,13 +61,14 @@ target_link_options(vovorev PRIVATE
   # The page's side of the host: its canvas, pointer and sleep.
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_streams.js"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_canvas.js")
-# Each of those patterns must still name a function, in the browser host or
-# in emscripten's C and C++ runtime (web/check_never_sleeps.cmake): checked
-# before every link, so that a rename cannot leave one naming nothing.
+# Each of those patterns must still name a function, in the build's own
+# libraries and objects or in emscripten's C and C++ runtime
+# (web/check_never_sleeps.cmake): checked before every link, so that a
+# rename cannot leave one naming nothing.
 set(runtime ${EMSCRIPTEN_SYSROOT}/lib/wasm32-emscripten)
 add_custom_command(TARGET vovorev PRE_LINK
-  COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} "-DPATTERNS=${VOVOREV_WEB_NEVER_SLEEPS}"
-    "-DLIBRARIES=$<TARGET_FILE:vovorev_host_web>;${runtime}/libc.a;${runtime}/libc++.a;${runtime}/libc++abi.a"
+  COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} "-DPATTERNS=${VOVOREV_WEB_NEVER_SLEEPS}" -DBUILD_DIR=${CMAKE_BINARY_DIR}
+    "-DLIBRARIES=${runtime}/libc.a;${runtime}/libc++.a;${runtime}/libc++abi.a"
     -P ${CMAKE_SOURCE_DIR}/web/check_never_sleeps.cmake
   VERBATIM)
 set_property(TARGET vovorev APPEND PROPERTY LINK_DEPENDS

@@ -23,8 +23,9 @@ void input_request() {
     platform::note_input_request();
     Host* host = platform::current_host();
     if (host == nullptr) return;
-    platform::input::begin_point();
-    if (host->poll(platform::program_is_waiting())) platform::restart_idle_count();
+    const bool waiting = platform::program_is_waiting();
+    platform::input::begin_point(waiting);
+    if (host->poll(waiting)) platform::restart_idle_count();
     platform::input::end_point();
 }
 

@@ -10,6 +10,7 @@ namespace platform::input {
 namespace {
 
 constinit Listener* g_listener = nullptr;
+constinit PointWatcher g_point_watcher = nullptr;
 
 bool take(const Event& e) {
     switch (e.kind) {
@@ -39,7 +40,8 @@ bool deliver(const Event& e) {
     return taken;
 }
 
-void begin_point() {
+void begin_point(bool settled) {
+    if (settled && g_point_watcher != nullptr) g_point_watcher();
     if (g_listener != nullptr) g_listener->point_begins();
 }
 
@@ -48,5 +50,7 @@ void end_point() {
 }
 
 void set_listener(Listener* listener) { g_listener = listener; }
+
+void set_point_watcher(PointWatcher watcher) { g_point_watcher = watcher; }
 
 }  // namespace platform::input

@@ -72,7 +72,10 @@ inline void button(int which, bool down) { deliver(Event::button_change(which, d
 // and each delay (the host's wait). The core marks where each begins and
 // ends, so that a listener knows which events the program took at the same
 // place, and at which of its places.
-void begin_point();
+// `settled`: the program waits there (a delay, or an input request after
+// many without drawing), so what it shows is what it will show until input
+// comes.
+void begin_point(bool settled = true);
 void end_point();
 
 // Told of every point and of every event deliver() takes, with whether it
@@ -85,5 +88,11 @@ public:
     virtual void point_ends() = 0;
 };
 void set_listener(Listener* listener);
+
+// Called first at the start of every place where the program settles,
+// before the host's poll or wait and before the listener: the describer of
+// the screen looks there for what changed. nullptr stops it.
+using PointWatcher = void (*)();
+void set_point_watcher(PointWatcher watcher);
 
 }  // namespace platform::input

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/describe/announcer.h"
 #include "platform/present/png_file.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/screen_hash.h"
@@ -180,6 +181,17 @@ Mistake read_after(const Words& w, Command& c) {
 
 Mistake read_nothing(const Words&, Command&) { return {}; }
 
+// The words are views into the line, so the text between the quotes keeps
+// its own spacing.
+Mistake read_said(const Words& w, Command& c) {
+    if (w.size() < 2) return "expected 'said \"TEXT\"'";
+    const char* begin = w[1].data();
+    const std::string_view text(begin, static_cast<std::size_t>(w.back().data() + w.back().size() - begin));
+    if (text.size() < 2 || text.front() != '"' || text.back() != '"') return "the text of said goes in double quotes";
+    c.text = std::string(text.substr(1, text.size() - 2));
+    return {};
+}
+
 // A full keyboard buffer drops a key, as the BIOS does; a combination the
 // BIOS stores nothing for is no input.
 void apply_input(const Command& c, int, Run&) { input::deliver(c.event); }
@@ -209,6 +221,16 @@ void apply_nothing(const Command&, int, Run&) {}
 
 void apply_quit(const Command&, int, Run& run) { run.quit(); }
 
+// The words said last for a change of the screen (platform/describe/).
+void apply_said(const Command& c, int line, Run& run) {
+    const std::string& said = describe::last_said();
+    if (said == c.text) return;
+    constexpr std::size_t kLongestShown = 200;
+    std::string what = said.empty() ? std::string("nothing was said yet") : "said \"" + said + "\"";
+    what.append(", expected \"").append(shown_text(c.text, kLongestShown, false)).append("\"");
+    run.fail(line, what);
+}
+
 // The click is read as a move; the reader makes its press and release
 // steps from the down and up rows.
 constexpr CommandKind kCommands[] = {
@@ -223,6 +245,7 @@ constexpr CommandKind kCommands[] = {
     {"wait", 1, "wait MS", read_wait, apply_nothing, false},
     {"after", 1, "after N", read_after, apply_nothing, false},
     {"quit", 0, "quit", read_nothing, apply_quit, true},
+    {"said", kTextArgument, "said \"TEXT\"", read_said, apply_said, false},
 };
 
 // The row of the command `name`, nullptr for none. Also the reader's own
@@ -264,7 +287,8 @@ Command made_of(const CommandKind& kind) {
 Mistake read_command(const Words& w, int line, std::vector<Step>& steps, bool shares_line) {
     const CommandKind* kind = kind_named(w[0]);
     if (kind == nullptr) return "unknown command " + quoted(w[0]);
-    if (w.size() - 1 != kind->arguments) return "expected '" + std::string(kind->usage) + "'";
+    if (kind->arguments == kTextArgument ? w.size() < 2 : w.size() - 1 != kind->arguments)
+        return "expected '" + std::string(kind->usage) + "'";
     Command c{};
     c.kind = kind;
     if (Mistake m = kind->read(w, c); !m.empty()) return m;

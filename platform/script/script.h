@@ -39,6 +39,8 @@ using Words = std::vector<std::string_view>;
 
 // One row of the command table. `read` takes the line's words (the name
 // first) and fills the command; it returns what is wrong, or "".
+// A command of kTextArgument takes the rest of its line as one text.
+inline constexpr std::size_t kTextArgument = static_cast<std::size_t>(-1);
 struct CommandKind {
     std::string_view name;
     std::size_t arguments;
@@ -58,6 +60,7 @@ struct Command {
     std::int16_t x = 0, y = 0;  // expect
     std::uint8_t colour = 0;    // expect
     std::string file;           // snap
+    std::string text;           // said
     std::uint64_t number = 0;   // screen (the hash), wait (ms), after (places)
 
     void apply(int line, Run& run) const { kind->apply(*this, line, run); }

@@ -68,5 +68,8 @@ void restart_idle_count();
 // session recorder notes a window closed from outside); nullptr stops it.
 using EndListener = void (*)(int status);
 void set_end_listener(EndListener listener);
+// Told after the listener, also while the host is still open: the describer
+// of the screen says the program's end. nullptr stops it.
+void set_end_watcher(EndListener watcher);
 
 }  // namespace platform

@@ -21,6 +21,7 @@ constinit std::uint64_t g_seen_generation = 0;
 constinit bool g_graphics_open = false;
 
 constinit EndListener g_end_listener = nullptr;
+constinit EndListener g_end_watcher = nullptr;
 
 }  // namespace
 
@@ -51,10 +52,16 @@ void restart_idle_count() {
 
 void set_end_listener(EndListener listener) { g_end_listener = listener; }
 
+void set_end_watcher(EndListener watcher) { g_end_watcher = watcher; }
+
 void end_program(int status) {
     if (EndListener listener = g_end_listener) {
         g_end_listener = nullptr;  // told once, even if it ends the run itself
         listener(status);
+    }
+    if (EndListener watcher = g_end_watcher) {
+        g_end_watcher = nullptr;
+        watcher(status);
     }
     // Once closed the host is out of charge, so that nothing reached from
     // exit() can call into it again.

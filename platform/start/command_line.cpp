@@ -41,6 +41,8 @@ constexpr Option kOptions[] = {
      "unset, no pictures"},
     {"trace", "VOVOREV_TRACE", "FILE", "write time stamps of start-up, input and frames to FILE",
      "unset, no trace"},
+    {"announce", "VOVOREV_ANNOUNCE", nullptr, "say each change of the screen in words, a line on standard output",
+     "unset, nothing said"},
     {"busy-poll", "VOVOREV_BUSY_POLL", nullptr, "never sleep between polls (the latency reference)",
      "sleep while idle"},
 };

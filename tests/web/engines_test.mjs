@@ -13,13 +13,13 @@
 // Prints one line per check ("skip" names a check the engine cannot run,
 // with the reason) and a closing "ENGINE: N passed, N failed[, N skipped]".
 // Pictures go to SHOTS_DIR when it is set.
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serveDirectory } from './static_server.mjs';
+import { endGroup, freePort, ownDisplay, startProcess, waitForPort } from './processes.mjs';
 import { check, finish, findOnPath, namePrefix, skip, tableHolds } from './checks.mjs';
 import { tables } from './shared_tables.mjs';
 import { kDesktopSteps, mainChecks, touchChecks } from './main_checks.mjs';
@@ -226,66 +226,13 @@ function findMiniBrowser() {
   return null;
 }
 
-// What this run started, each in a process group of its own (the driver's
-// browser with it), ended however the run ends.
-const started = new Set();
-const endGroup = child => {
-  try {
-    process.kill(-child.pid, 'SIGTERM');
-  } catch {
-    // gone already
-  }
-};
-process.on('exit', () => { for (const child of started) endGroup(child); });
-for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => process.exit(1));
-
-function startProcess(file, args, options) {
-  const child = spawn(file, args, { ...options, detached: true });
-  started.add(child);
-  child.once('exit', () => started.delete(child));
-  return child;
-}
-
-const freePort = () => new Promise((resolve, reject) => {
-  const probe = net.createServer();
-  probe.once('error', reject);
-  probe.listen(0, '127.0.0.1', () => {
-    const { port } = probe.address();
-    probe.close(() => resolve(port));
-  });
-});
-
-// A display of our own: Xvfb picks a free number and says which.
-function ownDisplay() {
-  return new Promise((resolve, reject) => {
-    const xvfb = startProcess('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1200x24', '-nolisten', 'tcp'],
-                       { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
-    let text = '';
-    xvfb.stdio[3].on('data', chunk => {
-      text += chunk;
-      if (text.includes('\n')) resolve({ display: `:${text.trim()}`, stop: () => endGroup(xvfb) });
-    });
-    xvfb.once('error', reject);
-    xvfb.once('exit', code => reject(new Error(`Xvfb ended with ${code}`)));
-  });
-}
-
-async function waitForPort(port, timeoutMs) {
-  const until = Date.now() + timeoutMs;
-  for (;;) {
-    const open = await new Promise(resolve => {
-      const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
-      socket.once('error', () => resolve(false));
-    });
-    if (open) return;
-    if (Date.now() > until) throw new Error(`nothing listens on port ${port}`);
-    await new Promise(resolve => setTimeout(resolve, 100));
-  }
-}
 
 // WebDriver key names for what the checks press.
 async function webdriverKeys(Key) {
-  const names = { Alt: Key.ALT, Escape: Key.ESCAPE, F1: Key.F1, F4: Key.F4, Shift: Key.SHIFT, Control: Key.CONTROL };
+  const names = {
+    Alt: Key.ALT, Escape: Key.ESCAPE, F1: Key.F1, F4: Key.F4, Shift: Key.SHIFT, Control: Key.CONTROL,
+    Enter: Key.ENTER, Space: Key.SPACE, Tab: Key.TAB,
+  };
   return combo => combo.split('+').map(part => names[part] ?? part);
 }
 

@@ -15,6 +15,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { tables, spots, menuRowPoint } from './shared_tables.mjs';
 import { BLACK, check, skip, sleep, pixelsBecome, canvasLook, clientPoint, tableHolds } from './checks.mjs';
+import { accessChecks } from './access_checks.mjs';
 
 // A click (or a tap) at the middle of a screen pixel; the arrow stays there.
 async function clickScreen(session, x, y, how = 'click') {
@@ -284,17 +285,22 @@ async function offline(session, site) {
   }
 }
 
-// Only the canvas, fitted to the frame, nothing scrolled.
+
+// Only the canvas, fitted to the frame (but for the room of its focus ring,
+// 6 CSS pixels round it), nothing scrolled.
 async function embeddedLook(session) {
   const look = await canvasLook(session);
-  const shown = await session.evaluate(() => ['bar', 'about'].filter(id => document.getElementById(id).getClientRects().length > 0));
+  const shown = await session.evaluate(() => ['bar', 'about'].filter(id => {
+    const r = document.getElementById(id).getBoundingClientRect();
+    return r.width > 1 && r.height > 1;
+  }));
   if (shown.length) return `${shown.join(' and ')} showing`;
   if (look.scrollX !== 0 || look.scrollY !== 0) return `scrolled to (${look.scrollX}, ${look.scrollY})`;
   const right = look.left + look.width;
   const bottom = look.top + look.height;
   if (look.left < -0.01 || look.top < -0.01 || right > look.viewWidth + 0.01 || bottom > look.viewHeight + 0.01)
     return `the canvas spans (${look.left}, ${look.top}) to (${right}, ${bottom}) in ${look.viewWidth} x ${look.viewHeight}`;
-  const filled = Math.abs(look.width - look.viewWidth) < 1 || Math.abs(look.height - look.viewHeight) < 1;
+  const filled = Math.abs(look.width - look.viewWidth + 12) < 1 || Math.abs(look.height - look.viewHeight + 12) < 1;
   return filled || `${look.width} x ${look.height} in ${look.viewWidth} x ${look.viewHeight}`;
 }
 
@@ -319,7 +325,7 @@ async function embedded(session, site) {
     return tableHolds(session, tables.normal, null, 10000);
   });
   await session.goto(`${site.base}/embedding.html`);
-  await check('in an <iframe> of 480 x 400: the canvas fills its width, and a click on maximise maximises', async () => {
+  await check('in an <iframe> of 480 x 400: the canvas fills its width but for the focus ring, and a click on maximise maximises', async () => {
     // The frame's own canvas, read from the page around it.
     const inFrame = () => session.evaluate(() => {
       const frame = document.querySelector('iframe');
@@ -329,7 +335,7 @@ async function embedded(session, site) {
       const box = canvas.getBoundingClientRect();
       const at = (x, y) => Array.from(canvas.getContext('2d').getImageData(x, y, 1, 1).data.slice(0, 3));
       return { left: outer.left + box.left, top: outer.top + box.top, width: box.width, height: box.height,
-               bar: frame.contentDocument.getElementById('bar').getClientRects().length > 0,
+               bar: frame.contentDocument.getElementById('bar').getBoundingClientRect().width > 1,
                title: at(300, 125), maximised: at(300, 10) };
     });
     let look = null;
@@ -339,7 +345,7 @@ async function embedded(session, site) {
     }
     if (!look) return 'the framed page did not start';
     if (look.bar) return 'the bar shows in the frame';
-    if (Math.abs(look.width - 480) > 0.5 || look.height > 400.5) return `the canvas is ${look.width} x ${look.height} in 480 x 400`;
+    if (Math.abs(look.width - 468) > 0.5 || look.height > 388.5) return `the canvas is ${look.width} x ${look.height} in 480 x 400`;
     const x = look.left + ((spots.kNormalMaximise.x + 0.5) * look.width) / 640;
     const y = look.top + ((spots.kNormalMaximise.y + 0.5) * look.height) / 480;
     await session.click(x, y);
@@ -463,6 +469,7 @@ export async function mainChecks(session, site, phone, desktop) {
   await windowStates(session);
   await controlsGiveKeysBack(session);
   await punctuationKeys(session);
+  await accessChecks(session, site, phone);
   await offline(session, site);
   await embedded(session, site);
   await newBuild(session, site);

@@ -40,6 +40,7 @@
 #include "platform/frame/frame_compose.h"
 #include "platform/hosts/web/browser_keys.h"
 #include "platform/hosts/web/built_in_font.h"
+#include "platform/hosts/web/page_words.h"
 #include "platform/record/session_recorder.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/stroked_font.h"
@@ -144,6 +145,7 @@ bool BrowserHost::open(std::string& why) {
     // The page has no files to search: the font comes with the program,
     // read when the first text in it is drawn (the menu), not at start-up.
     stroked_font_set_built_in(built_in_stroked_font());
+    tell_page_of_screen();
     pending_.clear();
     held_buttons_ = 0;
     shown_frame_.show_all_again();

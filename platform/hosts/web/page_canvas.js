@@ -35,6 +35,17 @@ mergeInto(LibraryManager.library, {
     if (Module['onFrame']) Module['onFrame']();
   },
 
+  // A change of the screen, in words (platform/hosts/web/page_words.cpp),
+  // for the page's live region, its canvas's description and its controls.
+  js_screen_changed: function(words, description, window, menuOpen, available, lit) {
+    if (!Module['onScreen']) return;
+    const states = ['none', 'normal', 'maximised', 'minimised'];
+    Module['onScreen']({
+      words: UTF8ToString(words), description: UTF8ToString(description), window: states[window] || 'none',
+      menuOpen: menuOpen !== 0, available, lit,
+    });
+  },
+
   // The pointer: every change of position or of the buttons held goes to
   // vovorev_pointer(x, y, buttons) with the screen pixel under it and the
   // DOM buttons mask (1 left, 2 right, 4 middle; a finger or a pen tip is 1).
