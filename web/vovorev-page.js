@@ -9,6 +9,7 @@
 'use strict';
 
 (() => {
+  document.getElementById('no-script').remove();
   const kWidth = 640;
   const kHeight = 480;
   const $ = id => document.getElementById(id);
@@ -488,7 +489,13 @@
       if (!current()) return;
       clearTimeout(late);
       setState('failed');
-      showEnd(`The program stopped on an error: ${what}`);
+      // A policy that refused what the program needs is said first: the
+      // error it caused only repeats it.
+      const refusals = window.vovorevRefused || [];
+      const refused = refusals.length
+        ? ` (the page's Content-Security-Policy ${refusals.join('; ')}; docs/web.md gives the policy it needs)`
+        : '';
+      showEnd(`The program stopped on an error: ${what}${refused}`);
     };
     failRun = onFailed;
     late = setTimeout(() => {

@@ -92,6 +92,17 @@ foreach(page_file ${VOVOREV_WEB_COPIED})
   list(APPEND page_outputs ${VOVOREV_WEB_SITE}/${page_file})
 endforeach()
 
+# The policy a server gives the page (docs/web.md, "Serving the page"): its
+# inline script and style named by their digests, made from the page as
+# served.
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+add_custom_command(OUTPUT ${VOVOREV_WEB_SITE}/content-security-policy.txt
+  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/web/content_security_policy.py ${VOVOREV_WEB_SITE}/index.html
+    ${VOVOREV_WEB_SITE}/content-security-policy.txt
+  DEPENDS ${VOVOREV_WEB_SITE}/index.html ${CMAKE_SOURCE_DIR}/web/content_security_policy.py
+  VERBATIM)
+list(APPEND page_outputs ${VOVOREV_WEB_SITE}/content-security-policy.txt)
+
 # The service worker, named by the contents of every file it keeps: written
 # again after any of them changes.
 set(VOVOREV_WEB_KEPT ${VOVOREV_WEB_PAGE_FILES} vovorev.js vovorev.wasm)

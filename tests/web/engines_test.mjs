@@ -18,7 +18,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { serveDirectory } from './static_server.mjs';
+import { serveDirectory, sitePolicy } from './static_server.mjs';
 import { endGroup, freePort, ownDisplay, startProcess, waitForPort } from './processes.mjs';
 import { check, finish, findOnPath, namePrefix, skip, tableHolds } from './checks.mjs';
 import { tables } from './shared_tables.mjs';
@@ -59,7 +59,7 @@ async function serveSite() {
   const index = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
   // The page without a 2D context to draw on: the program's start-up failure.
   const failing = index.replace('<head>', '<head>\n<script>HTMLCanvasElement.prototype.getContext = () => null;</script>');
-  const served = { server: null, port: 0, worker: null };
+  const served = { server: null, port: 0, worker: null, policy: null };
   // The page in a frame of another page, as docs/web.md has it.
   const embedding = '<!doctype html><html><head><meta charset="utf-8"><title>embedding</title></head>' +
     '<body style="margin: 0; background: #fff"><iframe src="index.html?embed" width="480" height="400"' +
@@ -70,6 +70,9 @@ async function serveSite() {
       port: served.port, extra,
       override: pathname => (pathname === '/service-worker.js' && served.worker !== null
         ? { type: 'text/javascript; charset=utf-8', body: served.worker } : null),
+      // No policy but where a check serves one (the checks put scripts and
+      // pictures of their own into the page).
+      policy: () => served.policy,
     });
     served.port = served.server.address().port;
   };
@@ -83,6 +86,8 @@ async function serveSite() {
       served.server.closeAllConnections();
     }),
     serveWorker: text => { served.worker = text; },
+    servePolicy: text => { served.policy = text; },
+    builtPolicy: sitePolicy(site),
     close: () => served.server.close(),
   };
 }

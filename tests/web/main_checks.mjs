@@ -10,12 +10,14 @@
 // goto(url), reload(), click(x, y) and press('Alt+F1') in client CSS pixels,
 // resize(width, height) of the viewport, screenshot(file); tap(x, y) for a
 // touch session. `site` is the served site: base, stop(), start(),
-// serveWorker(text or null).
+// serveWorker(text or null), servePolicy(text or null), builtPolicy (the
+// policy the build wrote for the page).
 import fs from 'node:fs';
 import path from 'node:path';
 import { tables, spots, menuRowPoint } from './shared_tables.mjs';
 import { BLACK, check, skip, sleep, pixelsBecome, canvasLook, clientPoint, tableHolds } from './checks.mjs';
 import { accessChecks } from './access_checks.mjs';
+import { policyChecks } from './policy_checks.mjs';
 
 // A click (or a tap) at the middle of a screen pixel; the arrow stays there.
 async function clickScreen(session, x, y, how = 'click') {
@@ -471,6 +473,7 @@ export async function mainChecks(session, site, phone, desktop) {
   await punctuationKeys(session);
   await accessChecks(session, site, phone);
   await offline(session, site);
+  await policyChecks(session, site);
   await embedded(session, site);
   await newBuild(session, site);
   await failurePath(session, site);

@@ -16,10 +16,22 @@ const kTypes = {
   '.webmanifest': 'application/manifest+json',
 };
 
+// The policy the build wrote for the page (docs/web.md, "Serving the
+// page"), or null when the site has none.
+export function sitePolicy(root) {
+  try {
+    return fs.readFileSync(path.join(root, 'content-security-policy.txt'), 'utf8').trim();
+  } catch {
+    return null;
+  }
+}
+
 // Serves the files under `root`; `extra` maps a path to a page held in
 // memory, and `override(pathname)` may answer any path with {type, body}
-// instead of its file. Resolves to the listening server once it listens.
-export function serveDirectory(root, { port = 0, extra = {}, override = () => null } = {}) {
+// instead of its file. The site's own files go out with `policy()` as their
+// Content-Security-Policy when it gives one (make serve: the build's).
+// Resolves to the listening server once it listens.
+export function serveDirectory(root, { port = 0, extra = {}, override = () => null, policy = () => null } = {}) {
   const base = path.resolve(root);
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
@@ -52,10 +64,10 @@ export function serveDirectory(root, { port = 0, extra = {}, override = () => nu
       response.end('not found\n');
       return;
     }
-    response.writeHead(200, {
-      'Content-Type': kTypes[path.extname(file)] ?? 'application/octet-stream',
-      'Cache-Control': 'no-store',
-    });
+    const headers = { 'Content-Type': kTypes[path.extname(file)] ?? 'application/octet-stream', 'Cache-Control': 'no-store' };
+    const csp = policy();
+    if (csp) headers['Content-Security-Policy'] = csp;
+    response.writeHead(200, headers);
     if (request.method === 'HEAD') response.end();
     else fs.createReadStream(file).pipe(response);
   });
@@ -72,7 +84,9 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
     console.error(`serve: no page in ${site ?? '(no folder given)'}; build it with make web`);
     process.exit(1);
   }
-  serveDirectory(site, { port }).then(
+  // Under the policy the build wrote for the page, as a server should serve it.
+  const built = sitePolicy(site);
+  serveDirectory(site, { port, policy: () => built }).then(
     server => console.log(`serve: open http://127.0.0.1:${server.address().port}/ (Ctrl+C stops)`),
     error => {
       console.error(`serve: cannot listen on 127.0.0.1:${port}: ${error.message} (choose another with WEB_PORT=...)`);
