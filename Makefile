@@ -23,8 +23,8 @@ help:
 	@echo 'make test        installs the test, package, browser and Windows tools, builds plain and sanitized, runs every test'
 	@echo 'make build       the plain build with its tests (build/), no run'
 	@echo 'make build-asan  the sanitized build with its tests (build-asan/)'
-	@echo 'make package     the Debian package (build-package/package/vovorev_VERSION_ARCH.deb)'
-	@echo 'make package-test  the package built and checked (lintian, metainfo, the unpacked program in Xvfb)'
+	@echo 'make package     the Debian source and binary packages (build-package/package/vovorev_VERSION_ARCH.deb)'
+	@echo 'make package-test  the package built and checked (lintian, reprotest, its tests, the program in Xvfb)'
 	@echo 'make web         the browser version (build-web/site)'
 	@echo 'make serve       the browser version served on http://127.0.0.1:$(WEB_PORT)/'
 	@echo 'make web-test    the page in headless browsers (tools/web_test.sh)'
@@ -92,28 +92,25 @@ bench-configure: setup-test
 	cmake --preset bench
 
 # The pictures in docs/, made by running the program under its scripts, and
-# the README's animation, docs/session.gif, the video of session.vsc.
+# the README's animation, docs/session.gif, the video of session.vsc. They
+# are made in $(SCREENSHOT_STAGE) and only those that changed go to docs/
+# (a picture whose pixels are the same is left as it is: its bytes too).
 SCREENSHOT_SCRIPTS := $(filter-out tools/screenshots/session.vsc,$(wildcard tools/screenshots/*.vsc))
+SCREENSHOT_STAGE := $(BUILD)/screenshots
 screenshots: build
-	for s in $(SCREENSHOT_SCRIPTS); do VOVOREV_SCRIPT=$$s ./$(BUILD)/vovorev || exit 1; done
-	./$(BUILD)/vovorev --script tools/screenshots/session.vsc --video docs/session.gif
+	rm -rf $(SCREENSHOT_STAGE) && mkdir -p $(SCREENSHOT_STAGE)/docs
+	for s in $(SCREENSHOT_SCRIPTS); do (cd $(SCREENSHOT_STAGE) && VOVOREV_SCRIPT=$(CURDIR)/$$s $(CURDIR)/$(BUILD)/vovorev) || exit 1; done
+	cd $(SCREENSHOT_STAGE) && $(CURDIR)/$(BUILD)/vovorev --script $(CURDIR)/tools/screenshots/session.vsc --video docs/session.gif
+	tools/screenshots/keep_pixels.py $(SCREENSHOT_STAGE)/docs docs
 
-# The Debian package, from a build of its own made as Debian builds its
-# packages: Release, with dpkg-buildflags' hardening flags. packaging/ has the
-# install rules, the desktop entry, the manual page and the checks.
-# Configured for /usr, so that the window module goes where Debian puts a
-# program's private libraries (/usr/lib/<multiarch>/vovorev), which ldconfig
-# does not search.
+# The Debian source package (debian/) and the .deb built from it as Debian
+# builds them: dpkg-buildpackage in a copy of the tree, debhelper's CMake
+# build with every hardening flag, the tests in dh_auto_test (nocheck:
+# DEB_BUILD_OPTIONS=nocheck). packaging/ has the install rules, the desktop
+# entry, the manual page and the checks.
 PACKAGE_BUILD := build-package
-PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 package: setup-test
-	cmake --preset package \
-	  "-DCMAKE_CXX_FLAGS=$$($(PACKAGE_FLAGS) CPPFLAGS) $$($(PACKAGE_FLAGS) CXXFLAGS)" \
-	  "-DCMAKE_EXE_LINKER_FLAGS=$$($(PACKAGE_FLAGS) LDFLAGS)" \
-	  "-DCMAKE_SHARED_LINKER_FLAGS=$$($(PACKAGE_FLAGS) LDFLAGS)" \
-	  "-DCMAKE_MODULE_LINKER_FLAGS=$$($(PACKAGE_FLAGS) LDFLAGS)"
-	cmake --build --preset package -j $(JOBS)
-	cd $(PACKAGE_BUILD) && cpack
+	packaging/build_package.sh $(PACKAGE_BUILD) -j$(JOBS)
 
 # ---- the attack kept in the tree: docs/reliability.md ----
 # make fuzz: each libFuzzer target for FUZZ_SECONDS (default 60), sanitized,
@@ -150,7 +147,8 @@ lint: setup-test setup-windows setup-web
 lint-check:
 	tools/lint.sh $(LINT_BUILDS)
 
-# lintian, the file list, the unpacked package headless and in Xvfb.
+# lintian, reprotest (the same bytes again), the file list, the unpacked
+# package's tests, headless and in Xvfb.
 package-test: package
 	packaging/check_package.sh $(PACKAGE_BUILD)
 

@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
-# Checks the Debian package that `make package` built in BUILD_DIR:
-#   - its control fields: name, version (the project's), architecture, and the
+# Checks the Debian packages that `make package` (packaging/build_package.sh)
+# built in BUILD_DIR:
+#   - the version: debian/changelog's is the project's (CMakeLists.txt);
+#   - the .deb's control fields: name, version, architecture, and the
 #     dependencies (libsdl2, libpng and libgif from the binary, hershey-fonts-data);
-#   - its file list: exactly what `cmake --install` installs, which holds
-#     every file the install is meant to have and nothing outside its folders;
-#   - lintian: no errors (warnings and notes are printed);
+#   - its file list: exactly what `cmake --install` of the package's build
+#     installs, and Debian's copyright, changelog and lintian overrides, which holds every
+#     file the install is meant to have and nothing outside its folders;
+#   - lintian --pedantic on the source package and the binary ones: no tag
+#     at all but those debian/*lintian-overrides name with their reasons;
+#   - reproducible: reprotest's two builds of the source package (another
+#     folder, time, locale, time zone, umask...) and make package's are the
+#     same bytes;
+#   - the installed icons: every pixel one of the program's 16 colours
+#     (platform/screen/framebuffer.cpp), none blended;
+#   - the installed documents: every picture and link of each one opens an
+#     installed file;
 #   - the desktop entry (desktop-file-validate), its Exec and Icon, the
 #     AppStream metainfo (appstreamcli validate, its launchable the desktop
 #     entry), the pictures the installed README shows, and the manual page
 #     (man --warnings, lexgrog), the changelog's version;
 #   - the package unpacked into a temporary root (dpkg-deb -x) runs from there:
+#     the autopkgtest's tests (debian/tests: headless runs, the shell
+#     completions of bash, zsh and fish) on it,
 #     --version and --help, headless under a script (the manual page's example, and the stroked font
 #     found in the installed data folder and beside the executable before the
 #     system's), and in Xvfb started by the desktop entry's Exec line, with
@@ -20,9 +33,14 @@ set -euo pipefail
 
 build=$(cd "${1:?usage: check_package.sh BUILD_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+top=$(cd "$here/.." && pwd)
+version=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
+project_version=$(sed -n 's/^project(vovorev VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
 arch=$(dpkg --print-architecture)
 deb="$build/package/vovorev_${version}_${arch}.deb"
+changes="$build/package/vovorev_${version}_${arch}.changes"
+# The package's CMake build folder, where debhelper made it.
+cmake_build="$build/source/vovorev-$version/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)"
 work="$build/package-check"
 problems=0
 pids=()
@@ -35,9 +53,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-[ -n "$version" ] || { echo "check_package: no project version in $build/CMakeCache.txt" >&2; exit 1; }
+[ -n "$version" ] || { echo "check_package: no version in debian/changelog" >&2; exit 1; }
+[ "$version" = "$project_version" ] || fail "debian/changelog's last entry is $version, the project's version $project_version"
 [ -f "$deb" ] || { echo "check_package: $deb is missing: run make package" >&2; exit 1; }
-for tool in dpkg-deb lintian desktop-file-validate appstreamcli man lexgrog Xvfb xdotool xwd convert; do
+for tool in dpkg-deb lintian reprotest desktop-file-validate appstreamcli man lexgrog Xvfb xdotool xwd convert bash zsh fish; do
   command -v "$tool" >/dev/null || { echo "check_package: $tool is missing: run tools/setup.sh" >&2; exit 1; }
 done
 rm -rf "$work"
@@ -55,8 +74,10 @@ for dep in libsdl2-2.0-0 libpng16-16 libgif7 hershey-fonts-data; do
 done
 
 # ---- the file list against what the install puts down
-DESTDIR="$work/installed" cmake --install "$build" --prefix /usr >/dev/null
-(cd "$work/installed" && find . -type f -o -type l | sed 's|^\./|/|' | sort) >"$work/installed.list"
+DESTDIR="$work/installed" cmake --install "$cmake_build" >/dev/null
+(cd "$work/installed" && find . -type f -o -type l | sed 's|^\./|/|'
+  printf '%s\n' /usr/share/doc/vovorev/copyright /usr/share/doc/vovorev/changelog.gz /usr/share/lintian/overrides/vovorev
+) | sort >"$work/installed.list"
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./|/|' | sort >"$work/package.list"
 if ! diff -u "$work/installed.list" "$work/package.list" >"$work/list.diff"; then
   fail "the package's files are not what cmake --install installs:"
@@ -68,8 +89,12 @@ required=(
   /usr/share/metainfo/org.example.vovorev.metainfo.xml
   /usr/share/man/man6/vovorev.6.gz
   /usr/share/doc/vovorev/README.md
-  /usr/share/doc/vovorev/script-format.md
+  /usr/share/doc/vovorev/docs/script-format.md
+  /usr/share/doc/vovorev/docs/session.gif
   /usr/share/doc/vovorev/LICENSE
+  /usr/share/bash-completion/completions/vovorev
+  /usr/share/zsh/vendor-completions/_vovorev
+  /usr/share/fish/vendor_completions.d/vovorev.fish
   /usr/share/doc/vovorev/copyright
   /usr/share/doc/vovorev/changelog.gz
 )
@@ -78,15 +103,30 @@ for f in "${required[@]}"; do
   grep -qxF "$f" "$work/package.list" || fail "the package lacks $f"
 done
 # Anything else only in the program's own folders (a host module in lib/).
-outside=$(grep -Ev '^/usr/(bin/vovorev|share/applications/vovorev\.desktop|share/metainfo/org\.example\.vovorev\.metainfo\.xml|share/icons/hicolor/[0-9]+x[0-9]+/apps/vovorev\.png|share/man/man6/vovorev\.6\.gz|share/doc/vovorev/([^/]+|docs/[^/]+\.png)|share/vovorev/.+|lib/([^/]+/)?vovorev/[^/]+)$' \
+outside=$(grep -Ev '^/usr/(bin/vovorev|share/applications/vovorev\.desktop|share/metainfo/org\.example\.vovorev\.metainfo\.xml|share/icons/hicolor/[0-9]+x[0-9]+/apps/vovorev\.png|share/man/man6/vovorev\.6\.gz|share/doc/vovorev/([^/]+|docs/[^/]+)|share/vovorev/.+|share/bash-completion/completions/vovorev|share/zsh/vendor-completions/_vovorev|share/fish/vendor_completions\.d/vovorev\.fish|share/lintian/overrides/vovorev|lib/([^/]+/)?vovorev/[^/]+)$' \
   "$work/package.list" || true)
 [ -z "$outside" ] || fail "files outside the program's folders: $outside"
 
-# ---- lintian: errors fail, the rest is shown
-echo "check_package: lintian"
-lintian --fail-on none --display-info "$deb" 2>&1 | grep -v 'running with root privileges' >"$work/lintian.txt" || true
-cat "$work/lintian.txt"
-! grep -q '^E: ' "$work/lintian.txt" || fail "lintian reports errors"
+# ---- lintian on the source and binary packages: any tag not overridden fails
+echo "check_package: lintian --pedantic"
+lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$changes" >"$work/lintian.txt" 2>&1 \
+  || { fail "lintian --pedantic reports:"; grep -v 'running with root privileges' "$work/lintian.txt" >&2; }
+
+# ---- reproducible: reprotest builds the source package twice more, the
+# second time in another folder, later, with another locale, time zone,
+# umask, home, PATH, kernel name, number of CPUs and address layout (not the
+# clock through faketime, the user, the file order through disorderfs or
+# the host name, which need tools and rights a test machine lacks); the
+# two, and the package make package built, are the same bytes.
+echo "check_package: reprotest"
+DEB_BUILD_OPTIONS=nocheck reprotest --vary=-time,-user_group,-fileordering,-domain_host --min-cpus="$(nproc)" \
+  --store-dir "$work/reprotest" "$build/package/vovorev_$version.dsc" -- null >"$work/reprotest.log" 2>&1 \
+  || { fail "reprotest: the builds differ or failed:"; tail -n 30 "$work/reprotest.log" >&2; }
+for package in vovorev vovorev-dbgsym; do
+  name="${package}_${version}_${arch}.deb"
+  cmp -s "$build/package/$name" "$work/reprotest/control/source-root/$name" \
+    || fail "$name built by reprotest is not the same bytes as make package's (diffoscope $build/package/$name $work/reprotest/control/$name)"
+done
 
 # ---- the unpacked package
 root="$work/root"
@@ -103,11 +143,31 @@ icon_name=$(sed -n 's/^Icon=//p' "$desktop")
 metainfo="$root/usr/share/metainfo/org.example.vovorev.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" >"$work/appstream.txt" 2>&1 || { fail "appstreamcli validate rejects the metainfo:"; cat "$work/appstream.txt" >&2; }
 grep -q '<launchable type="desktop-id">vovorev.desktop</launchable>' "$metainfo" || fail "the metainfo launches no vovorev.desktop"
-# Every picture the installed README shows is in the package beside it.
+# Every picture and link of the installed documents opens a file of the
+# package beside them (addresses on the web aside).
 doc="$root/usr/share/doc/vovorev"
-for image in $(grep -o '](docs/[^)]*\.png)' "$doc/README.md" | sed 's/^](//; s/)$//' | sort -u); do
-  [ -f "$doc/$image" ] || fail "the installed README shows $image, which the package does not ship"
-done
+while IFS= read -r md; do
+  for target in $(grep -o '](\([^)]*\))' "$md" | sed 's/^](//; s/)$//; s/#.*//' | grep -Ev '^($|[a-z]+:)' | sort -u); do
+    [ -f "$(dirname "$md")/$target" ] || fail "${md#"$root"} links $target, which the package does not ship beside it"
+  done
+done < <(find "$doc" -name '*.md')
+# The icons: each pixel one of the program's own 16 colours.
+PYTHONPATH="$here" python3 - "$top/platform/screen/framebuffer.cpp" "$root"/usr/share/icons/hicolor/*/apps/vovorev.png <<'PY' \
+  || fail "an installed icon has pixels that are none of the program's colours"
+import re, sys
+from make_icons import png_rows
+table = open(sys.argv[1]).read()
+palette = {tuple(int(v, 16) for v in c) for c in re.findall(r"\{0x(\w\w), 0x(\w\w), 0x(\w\w)\}", table)}
+assert len(palette) == 16, "the palette in %s has %d colours" % (sys.argv[1], len(palette))
+bad = 0
+for path in sys.argv[2:]:
+    width, _, rows = png_rows(path)
+    others = {tuple(row[i:i + 3]) for row in rows for i in range(0, 3 * width, 3)} - palette
+    if others:
+        print("check_package: %s has colours outside the palette: %s" % (path, sorted(others)[:4]), file=sys.stderr)
+        bad += 1
+sys.exit(bad > 0)
+PY
 
 man_page="$root/usr/share/man/man6/vovorev.6.gz"
 man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$man_page" 2>&1 >"$work/man.txt") || fail "man cannot format the manual page"
@@ -121,6 +181,12 @@ changelog_version=$(zcat "$root/usr/share/doc/vovorev/changelog.gz" | sed -n '1s
 [ "$changelog_version" = "$version" ] || fail "the changelog's last entry is '$changelog_version', not $version"
 
 program="$root/usr/bin/vovorev"
+# The autopkgtest's tests, on the unpacked package.
+for t in headless completions; do
+  echo "check_package: debian/tests/$t"
+  VOVOREV="$program" ROOT="$root" "$top/debian/tests/$t" >"$work/test-$t.txt" 2>&1 \
+    || { fail "debian/tests/$t failed:"; cat "$work/test-$t.txt" >&2; }
+done
 # The options the manual page documents, answered without a display.
 version_out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --version 2>&1) || fail "vovorev --version failed: $version_out"
 [ "$version_out" = "vovorev $version" ] || fail "vovorev --version says '$version_out', not 'vovorev $version'"

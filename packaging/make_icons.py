@@ -11,7 +11,10 @@ pixels, on a tile of the title bar's own blue:
   packaging/icons/hicolor/SxS/apps/vovorev.png   S = 16 32 48 64 128 256
   platform/present/program_icon.h               the window's own icon, 64 x 64
 
-16 px is the 32 px tile averaged two by two: the square does not fit whole.
+The square does not fit 16 px whole: there it loses three rows and three
+columns of the box's plain grey inside
+and keeps a pixel of blue around it, as the larger sizes keep theirs: the
+same drawing, every pixel still one of the screen's, none blended.
 With --check nothing is written: the exit status is 1 when a committed file
 differs (in pixels, for the pictures) from what the program draws now.
 Standard library only, so the check runs wherever the tests do.
@@ -103,13 +106,28 @@ def screen_of(program):
     return lambda x, y: tuple(rows[y][3 * x:3 * x + 3])
 
 
+def without_repeats(square, size):
+    """The square shrunk to size x size by dropping rows and columns the
+    same as the box's first one inside its edge (plain grey, then the title
+    bar), those nearest the middle first: the "V" keeps every line."""
+    def drop(lines, count):
+        middle = (len(lines) - 1) / 2
+        plain = sorted((i for i in range(len(lines)) if lines[i] == lines[1]), key=lambda i: (abs(i - middle), i))
+        if len(plain) < count:
+            raise ValueError("the box has no %d plain lines to drop" % count)
+        gone = set(plain[:count])
+        return [line for i, line in enumerate(lines) if i not in gone]
+
+    excess = len(square) - size
+    rows = drop(square, excess)
+    columns = drop([list(c) for c in zip(*rows)], excess)
+    return [list(r) for r in zip(*columns)]
+
+
 def tile(square, background, size):
     """The square scaled by whole pixels, centred on a size x size tile."""
     if size < len(square):
-        double = tile(square, background, 2 * size)
-        return [[tuple((double[2 * y][2 * x][c] + double[2 * y][2 * x + 1][c] + double[2 * y + 1][2 * x][c] +
-                        double[2 * y + 1][2 * x + 1][c] + 2) // 4 for c in range(3))
-                 for x in range(size)] for y in range(size)]
+        square = without_repeats(square, size - 2)
     k = max(1, size // 20)
     side = k * len(square)
     left = (size - side) // 2

@@ -31,6 +31,9 @@ add_custom_command(TARGET vovorev_windows_tests POST_BUILD
 # headless pixel tables; its pictures go to wine-screens/ to be looked at.
 add_test(NAME windows_window COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/wine_window_test.py
   $<TARGET_FILE:vovorev> ${PROJECT_BINARY_DIR}/wine-screens)
+# The GUI program started from cmd's console: its help and messages there.
+add_test(NAME windows_console COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/wine_console_test.py ${PROJECT_BINARY_DIR})
+set_tests_properties(windows_console PROPERTIES LABELS windows TIMEOUT 300)
 # The installer's silent install and uninstall.
 add_test(NAME windows_installer COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine_installer_test.sh ${PROJECT_BINARY_DIR})
 set_tests_properties(windows_window windows_installer PROPERTIES TIMEOUT 300 ENVIRONMENT "WINELOADER=/usr/lib/wine/wine64")

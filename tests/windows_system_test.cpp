@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -106,6 +107,19 @@ std::string utf16(const std::string& ascii) {
     std::string out;
     for (const char c : ascii) out += std::string{c, '\0'};
     return out;
+}
+
+// A GUI program: Explorer opens no console for it.
+TEST(WindowsExe, IsAGuiProgram) {
+    const std::string exe = slurp(fs::absolute(VOVOREV_BINARY));
+    ASSERT_GT(exe.size(), sizeof(IMAGE_DOS_HEADER));
+    IMAGE_DOS_HEADER dos;
+    std::memcpy(&dos, exe.data(), sizeof dos);
+    ASSERT_LT(std::size_t(dos.e_lfanew) + sizeof(IMAGE_NT_HEADERS64), exe.size());
+    IMAGE_NT_HEADERS64 nt;
+    std::memcpy(&nt, exe.data() + dos.e_lfanew, sizeof nt);
+    EXPECT_EQ(nt.Signature, DWORD(IMAGE_NT_SIGNATURE));
+    EXPECT_EQ(nt.OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
 }
 
 TEST(WindowsExe, CarriesItsIconVersionAndPerMonitorDpiManifest) {

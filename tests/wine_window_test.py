@@ -22,6 +22,7 @@ one started with none, or with the display of an X server since gone, never
 shows a window. So this test runs alone (ctest label windows_display).
 Each wait is a guard against a hang (10 s), not a measurement."""
 import os
+import pty
 import re
 import shutil
 import signal
@@ -153,9 +154,17 @@ class Session:
     def tool(self, *argv):
         return subprocess.run(argv, env=self.env, check=True, capture_output=True, text=True, timeout=GUARD).stdout
 
-    def start(self, *args):
+    def start(self, *args, terminal=False):
+        """The program under wine; with terminal, its input a terminal of
+        its own (a pseudo-terminal), as when it is typed in a shell: only
+        then does wine give the GUI program a console."""
+        stdin, self.terminal = subprocess.DEVNULL, None
+        if terminal:
+            self.terminal, stdin = pty.openpty()
         self.program = subprocess.Popen([WINE, self.exe] + list(args), env=self.env, cwd=self.folder,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                                        stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        if terminal:
+            os.close(stdin)
         search = ["xdotool", "search", "--onlyvisible", "--name", TITLE]
         # The first window of a new prefix waits for wine to set its
         # display up: a longer guard.
@@ -171,6 +180,9 @@ class Session:
             status = None
         self.program.stderr.close()
         self.program = None
+        if self.terminal is not None:
+            os.close(self.terminal)
+            self.terminal = None
         return status
 
     def picture(self):
@@ -311,11 +323,11 @@ def closed_by_the_window_manager(s, t):
 
 
 def ctrl_c(s, t):
-    """Ctrl+C in the console (wine turns SIGINT into the console's Ctrl+C
-    event): the window closes and the program ends with 0. The trace's
+    """Ctrl+C in the console of a terminal (wine turns SIGINT into the
+    console's Ctrl+C event): the window closes and the program ends with 0. The trace's
     "quit" tells the program's own end from wine's default one, which gives
     0 too."""
-    s.start("--scale", "1", "--trace", "trace.txt")
+    s.start("--scale", "1", "--trace", "trace.txt", terminal=True)
     s.expect("before-ctrl-c", t["kNormalPixels"])
     s.program.send_signal(signal.SIGINT)
     status = s.end()

@@ -20,6 +20,7 @@ if [ "${1:-}" = "--test" ]; then
     googletest libgtest-dev libbenchmark-dev time clang-format clang-tidy
     xvfb xdotool x11-apps x11-utils imagemagick python3 python3-xlib python3-pil libxtst-dev
     dpkg-dev file lintian desktop-file-utils man-db appstream
+    debhelper autopkgtest reprotest bash-completion zsh fish
     weston openbox wmctrl x11-xkb-utils libegl-mesa0 libgl1-mesa-dri
   )
 fi
@@ -28,9 +29,11 @@ fi
 if [ "${1:-}" = "--windows" ]; then
   packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libstb-dev wine64 wine nsis zip)
 fi
-# make web: emscripten, the three browsers and their drivers, Node.js for the
-# page's tests; and the screen reader the page is tried with (Orca over the
-# accessibility bus, at-spi2-core, with D-Bus for the bus itself).
+# make web: emscripten, the three browsers and their drivers, Debian's
+# Node.js and npm for the page's tests (tests/web/package-lock.json holds
+# versions that support its Node 18); and the screen reader the page is
+# tried with (Orca over the accessibility bus, at-spi2-core, with D-Bus for
+# the bus itself).
 if [ "${1:-}" = "--web" ]; then
   packages+=(emscripten chromium firefox-esr webkit2gtk-driver nodejs npm orca at-spi2-core dbus-daemon)
 fi

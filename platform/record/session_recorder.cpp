@@ -86,11 +86,13 @@ private:
         last_step_ = at_;
     }
 
-    // One whole line at a time (the file is line-buffered).
+    // One whole line at a time, flushed: each line reaches the file as it
+    // is written, so a killed program leaves a valid script. (Flushed here
+    // rather than line-buffered: MSVCRT's _IOLBF buffers whole blocks.)
     void write(const std::string& text) {
         if (file_ == nullptr) {
             memory_ += text;
-        } else if (std::fputs(text.c_str(), file_) < 0) {
+        } else if (std::fputs(text.c_str(), file_) < 0 || std::fflush(file_) != 0) {
             failed(errno);
         }
     }
@@ -135,7 +137,6 @@ bool start_file(const std::string& path, std::string& why) {
         why = std::strerror(errno);
         return false;
     }
-    std::setvbuf(file, nullptr, _IOLBF, 0);  // each line reaches the file as it is written
     g_recorder.begin(file);
     listen();
     return true;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/seam/run_settings.h"
@@ -48,6 +49,12 @@ constexpr Option kOptions[] = {
 };
 // clang-format on
 
+// The two actions, after the settings in the help and in the list of names.
+constexpr OptionSummary kActions[] = {
+    {"help", false, nullptr, "show the help and exit"},
+    {"version", false, nullptr, "show the name and version and exit"},
+};
+
 constexpr int kMaxScale = 16;
 
 bool valid_scale(const std::string& text) {
@@ -77,9 +84,7 @@ CommandLine refuse(const std::string& problem) {
 // Every long option's name: the settings', then the two actions'.
 std::vector<std::string> long_names() {
     std::vector<std::string> names;
-    for (const Option& o : kOptions) names.emplace_back(o.name);
-    names.emplace_back("help");
-    names.emplace_back("version");
+    for (const OptionSummary& o : option_summaries()) names.emplace_back(o.name);
     return names;
 }
 
@@ -137,6 +142,13 @@ std::string take_long_option(int argc, const char* const* argv, int& i, CommandL
 }
 
 }  // namespace
+
+std::vector<OptionSummary> option_summaries() {
+    std::vector<OptionSummary> list;
+    for (const Option& o : kOptions) list.push_back({o.name, o.value != nullptr, o.value, o.meaning});
+    list.insert(list.end(), std::begin(kActions), std::end(kActions));
+    return list;
+}
 
 CommandLine parse_command_line(int argc, const char* const* argv) {
     CommandLine result;

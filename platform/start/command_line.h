@@ -23,6 +23,22 @@ struct CommandLine {
 // on (set_from_command_line) or prints what the action asks for.
 CommandLine parse_command_line(int argc, const char* const* argv);
 
+// One long option as the help lists it: its name without the leading --,
+// whether it takes a value and the value's name in the help (FILE, N;
+// nullptr for a switch), and what it does. The shell completions are made
+// from this list (packaging/completions), so they offer what the parser
+// takes.
+struct OptionSummary {
+    const char* name;
+    bool takes_value;
+    const char* value_name;
+    const char* help;
+};
+
+// Every long option, in the order of the help: the settings', then --help
+// and --version.
+std::vector<OptionSummary> option_summaries();
+
 // The text of --help, of --version, and the hint after a refusal; each ends
 // with a newline.
 std::string usage_text();

@@ -42,9 +42,9 @@ int terminal_key();
 
 // Called first thing in main: the standard streams as the program expects
 // them everywhere, bytes passed through unchanged (LF line ends). On
-// Windows, a program that was given a console of its own (started from
-// Explorer rather than from a console) lets it go and keeps what it writes,
-// so that terminal_key() can show it in a message box instead.
+// Windows, a GUI program, it writes to the streams its parent handed over,
+// else to its parent's console, and with neither (started from Explorer)
+// keeps what it writes, so that terminal_key() can show it in a message box.
 void prepare_standard_streams();
 
 // The program's command line as UTF-8 words: argv itself on POSIX; on

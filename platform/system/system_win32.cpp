@@ -41,19 +41,44 @@ KeptOutput& kept_output() {
     return k;
 }
 
-// True when the system gave this process a console of its own, as it does
-// for a console program started from Explorer or a shortcut: nobody reads
-// that console, and it would only flash up and vanish with the program.
-// A program started from cmd shares cmd's console (two processes on it).
-// (wine, started from a Unix terminal, gives the process a console of its
-// own as well, but one with no window to show: that one is the terminal.)
-bool console_is_own() {
-    const HWND console = GetConsoleWindow();
-    if (console == nullptr || !IsWindowVisible(console)) return false;
-    DWORD processes[2];
-    if (GetConsoleProcessList(processes, 2) != 1) return false;
-    DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+// A standard stream the parent handed over: a file, a pipe, a console
+// (cmd's redirections, a test's pipes, wine's terminal). A GUI program
+// started plainly gets none.
+bool handed_over(DWORD which) {
+    const HANDLE handle = GetStdHandle(which);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+// The stream's descriptor made a copy of `handle`. A GUI program's
+// streams start with no descriptor at all (_fileno gives -2): they get one
+// on NUL first. (freopen on CONOUT$ itself fails under wine.)
+void point_stream_at(std::FILE* stream, HANDLE handle) {
+    const bool input = stream == stdin;
+    if (_fileno(stream) < 0 && std::freopen("NUL", input ? "rb" : "wb", stream) == nullptr) return;
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS))
+        return;
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(copy), _O_BINARY | (input ? _O_RDONLY : _O_APPEND));
+    if (fd < 0) {
+        CloseHandle(copy);
+        return;
+    }
+    _dup2(fd, _fileno(stream));
+    _close(fd);
+}
+
+// A stream the parent did not hand over, on the console the program
+// joined, and made the standard handle (the C runtime does that only for a
+// console program). Output unbuffered: MSVCRT's _IOLBF buffers whole
+// blocks, and a message must show when it is written.
+void reopen_on_console(std::FILE* stream, DWORD which) {
+    const bool input = stream == stdin;
+    const HANDLE console = CreateFileW(input ? L"CONIN$" : L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (console == INVALID_HANDLE_VALUE) return;
+    point_stream_at(stream, console);
+    SetStdHandle(which, console);
+    if (!input) std::setvbuf(stream, nullptr, _IONBF, 0);
 }
 
 // Standard output and error into a temporary file that goes away with the
@@ -68,15 +93,7 @@ void keep_output_in_temporary_file() {
                     &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     kept_output().file = file;
-    for (std::FILE* stream : {stdout, stderr}) {
-        HANDLE copy = nullptr;
-        if (!DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS))
-            continue;
-        const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(copy), _O_BINARY | _O_APPEND);
-        if (fd < 0) continue;
-        _dup2(fd, _fileno(stream));
-        _close(fd);
-    }
+    for (std::FILE* stream : {stdout, stderr}) point_stream_at(stream, file);
 }
 
 // What was written since the start, as the message box's text.
@@ -193,11 +210,25 @@ std::vector<std::string> command_line_words(int argc, char** argv) {
     return out;
 }
 
+// A GUI program (no console flashes up when Explorer starts it) joins its
+// parent's console when the parent has one (cmd, PowerShell), so that
+// Ctrl+C there ends it as it ends a console program; the streams the
+// parent handed over are kept, and those it did not go to that console, so
+// that --help and the messages reach it. With neither (Explorer, the Start
+// menu), what the program writes is kept for the message box.
 void prepare_standard_streams() {
+    const bool in = handed_over(STD_INPUT_HANDLE), out = handed_over(STD_OUTPUT_HANDLE),
+               err = handed_over(STD_ERROR_HANDLE);
+    // wine has already joined a GUI program to its parent's console
+    // (ERROR_ACCESS_DENIED: a console is there).
+    if (AttachConsole(ATTACH_PARENT_PROCESS) || GetLastError() == ERROR_ACCESS_DENIED) {
+        if (!in) reopen_on_console(stdin, STD_INPUT_HANDLE);
+        if (!out) reopen_on_console(stdout, STD_OUTPUT_HANDLE);
+        if (!err) reopen_on_console(stderr, STD_ERROR_HANDLE);
+    } else if (!out && !err) {
+        keep_output_in_temporary_file();
+    }
     for (std::FILE* stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
-    if (!console_is_own()) return;
-    FreeConsole();
-    keep_output_in_temporary_file();
 }
 
 // ---- files written whole ----
