@@ -16,6 +16,7 @@
 #include "platform/present/scaling.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/graphics_state.h"
+#include "tests/reference_scaler.h"
 #include "tests/screen_helpers.h"
 
 namespace {
@@ -99,8 +100,7 @@ TEST_P(WindowPresent, AWholePresentShowsTheFrameScaledWithBlackBars) {
     std::vector<std::uint32_t> frame(std::size_t(kScreenWidth) * kScreenHeight);
     platform::compose_xrgb(frame.data(), kScreenWidth, true);
     std::vector<std::uint32_t> want(win.pixels.size(), win.or_bits);
-    platform::scale_nearest(frame.data(), want.data(), win.w, win.placement(), {0, 0, kScreenWidth, kScreenHeight},
-                            win.or_bits);
+    scale_nearest(frame.data(), want.data(), win.w, win.placement(), {0, 0, kScreenWidth, kScreenHeight}, win.or_bits);
     EXPECT_TRUE(win.pixels == want);
 }
 

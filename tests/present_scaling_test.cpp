@@ -9,6 +9,7 @@
 
 #include "platform/frame/frame_changes.h"
 #include "platform/present/scaling.h"
+#include "tests/reference_scaler.h"
 
 using platform::kScreenHeight;
 using platform::kScreenWidth;
@@ -90,7 +91,7 @@ TEST(WindowScaling, NearestCopyMatchesThePixelMappingAndStaysInItsBox) {
         const ScreenPlacement p = placement_of(c);
         for (const PixelBox& part : parts) {
             std::vector<std::uint32_t> dst(static_cast<std::size_t>(c.window_w) * c.window_h, kUntouched);
-            const PixelBox out = platform::scale_nearest(src.data(), dst.data(), c.window_w, p, part, 0xFF000000u);
+            const PixelBox out = scale_nearest(src.data(), dst.data(), c.window_w, p, part, 0xFF000000u);
             for (int wy = 0; wy < c.window_h; ++wy)
                 for (int wx = 0; wx < c.window_w; ++wx) {
                     const std::uint32_t got = dst[static_cast<std::size_t>(wy) * c.window_w + wx];

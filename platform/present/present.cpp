@@ -63,13 +63,9 @@ PixelBox present_box_shrunk(const WindowPixels& w, const ScreenPlacement& p, con
     const PixelBox out = p.window_box(box);
     std::uint32_t line[kScreenWidth];
     for (int wy = out.top; wy < out.bottom; ++wy) {
-        const int sy = static_cast<int>(static_cast<long long>(wy - p.y) * kScreenHeight / p.h);
-        compose_xrgb_row(line, sy, 0, kScreenWidth, true);
+        compose_xrgb_row(line, p.screen_row(wy), 0, kScreenWidth, true);
         std::uint32_t* row = window_row(w, wy);
-        for (int wx = out.left; wx < out.right; ++wx) {
-            const int sx = static_cast<int>(static_cast<long long>(wx - p.x) * kScreenWidth / p.w);
-            row[wx] = line[sx] | w.or_bits;
-        }
+        for (int wx = out.left; wx < out.right; ++wx) row[wx] = line[p.screen_column(wx)] | w.or_bits;
     }
     return box;
 }

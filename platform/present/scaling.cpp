@@ -1,12 +1,8 @@
-// Window placement of the screen and the nearest-neighbour copy into it.
-//
-// One rule maps both ways: window pixel d of a picture `size` pixels long
-// shows screen pixel floor(d * screen / size). The first window pixel that
-// shows screen pixel s is therefore ceil(s * size / screen).
+// Window placement of the screen; the mapping both ways follows the one
+// sampling rule (sampled_pixel in scaling.h).
 #include "platform/present/scaling.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace platform {
 
@@ -15,8 +11,6 @@ namespace {
 int first_window_pixel(int s, int size, int screen) {
     return static_cast<int>((static_cast<long long>(s) * size + screen - 1) / screen);
 }
-
-int screen_pixel(int d, int size, int screen) { return static_cast<int>(static_cast<long long>(d) * screen / size); }
 
 int middle_window_pixel(int s, int size, int screen) {
     const int begin = first_window_pixel(s, size, screen);
@@ -48,8 +42,8 @@ ScreenPlacement ScreenPlacement::fit(int window_w, int window_h) {
 }
 
 void ScreenPlacement::to_screen(int wx, int wy, int& sx, int& sy) const {
-    sx = screen_pixel(std::clamp(wx - x, 0, w - 1), w, kScreenWidth);
-    sy = screen_pixel(std::clamp(wy - y, 0, h - 1), h, kScreenHeight);
+    sx = sampled_pixel(std::clamp(wx - x, 0, w - 1), w, kScreenWidth);
+    sy = sampled_pixel(std::clamp(wy - y, 0, h - 1), h, kScreenHeight);
 }
 
 void ScreenPlacement::to_window(int sx, int sy, int& wx, int& wy) const {
@@ -60,44 +54,6 @@ void ScreenPlacement::to_window(int sx, int sy, int& wx, int& wy) const {
 PixelBox ScreenPlacement::window_box(const PixelBox& b) const {
     return {x + first_window_pixel(b.left, w, kScreenWidth), y + first_window_pixel(b.top, h, kScreenHeight),
             x + first_window_pixel(b.right, w, kScreenWidth), y + first_window_pixel(b.bottom, h, kScreenHeight)};
-}
-
-PixelBox scale_nearest(const std::uint32_t* src, std::uint32_t* dst, int dst_pitch, const ScreenPlacement& p,
-                       const PixelBox& screen_box, std::uint32_t or_bits) {
-    PixelBox clipped{std::max(screen_box.left, 0), std::max(screen_box.top, 0),
-                     std::min(screen_box.right, kScreenWidth), std::min(screen_box.bottom, kScreenHeight)};
-    if (clipped.empty()) return {};
-    const PixelBox out = p.window_box(clipped);
-    if (out.empty()) return out;
-
-    const int d0 = out.left - p.x;
-    const int width = out.right - out.left;
-    const std::uint32_t* last_src_row = nullptr;
-    std::uint32_t* last_dst_row = nullptr;
-    for (int wy = out.top; wy < out.bottom; ++wy) {
-        const std::uint32_t* src_row = src + screen_pixel(wy - p.y, p.h, kScreenHeight) * kScreenWidth;
-        std::uint32_t* dst_row = dst + static_cast<long long>(wy) * dst_pitch + out.left;
-        if (src_row == last_src_row) {
-            // The same screen row again: copy the window row just made.
-            std::memcpy(dst_row, last_dst_row, sizeof(std::uint32_t) * width);
-            continue;
-        }
-        // Walk the screen columns with a running remainder instead of a
-        // division per window pixel.
-        int sx = screen_pixel(d0, p.w, kScreenWidth);
-        int rem = static_cast<int>(static_cast<long long>(d0) * kScreenWidth % p.w);
-        for (int i = 0; i < width; ++i) {
-            dst_row[i] = src_row[sx] | or_bits;
-            rem += kScreenWidth;
-            while (rem >= p.w) {
-                rem -= p.w;
-                ++sx;
-            }
-        }
-        last_src_row = src_row;
-        last_dst_row = dst_row;
-    }
-    return out;
 }
 
 int largest_scale_fitting(int area_w, int area_h) {

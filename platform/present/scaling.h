@@ -1,6 +1,6 @@
 // Where the 640 x 480 screen sits inside a desktop window of any size, and
-// the nearest-neighbour copy of composed pixels into it. Kept apart from the
-// window host so the geometry can be checked without a display.
+// the one rule of which screen pixel each window pixel shows. Kept apart
+// from the window hosts so the geometry can be checked without a display.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,14 @@ namespace platform {
 
 // The largest scale a VOVOREV_SCALE value may ask for.
 constexpr int kMaxWindowScale = 16;
+
+// The sampling rule, nearest neighbour: pixel d of a picture `size` pixels
+// long shows screen pixel floor(d * screen / size), for d from 0 to size - 1.
+// So the first picture pixel that shows screen pixel s is
+// ceil(s * size / screen).
+constexpr int sampled_pixel(int d, int size, int screen) {
+    return static_cast<int>(static_cast<long long>(d) * screen / size);
+}
 
 // The screen's picture inside a window of window_w x window_h pixels: the
 // largest whole scale that fits, centred with black bars around; a window
@@ -25,6 +33,10 @@ struct ScreenPlacement {
     // Whole-number scale of the picture, 0 when it is shrunk.
     int scale() const { return w % kScreenWidth == 0 && w / kScreenWidth == h / kScreenHeight ? w / kScreenWidth : 0; }
     bool contains(int wx, int wy) const { return wx >= x && wx < x + w && wy >= y && wy < y + h; }
+    // The screen column shown at window column wx, and the row at window
+    // row wy, for pixels inside the picture (sampled_pixel).
+    int screen_column(int wx) const { return sampled_pixel(wx - x, w, kScreenWidth); }
+    int screen_row(int wy) const { return sampled_pixel(wy - y, h, kScreenHeight); }
     // The screen pixel shown at window pixel (wx, wy); points outside the
     // picture give the nearest edge pixel.
     void to_screen(int wx, int wy, int& sx, int& sy) const;
@@ -36,13 +48,6 @@ struct ScreenPlacement {
     // exclusive, in screen pixels).
     PixelBox window_box(const PixelBox& screen_box) const;
 };
-
-// Copies the part `screen_box` of `src` (640 x 480 words, row after row) into
-// `dst` (a window's pixels, `dst_pitch` words a row), nearest neighbour, at
-// `placement`; every word written gets `or_bits` added (an alpha channel).
-// Returns the window pixels written.
-PixelBox scale_nearest(const std::uint32_t* src, std::uint32_t* dst, int dst_pitch, const ScreenPlacement& placement,
-                       const PixelBox& screen_box, std::uint32_t or_bits = 0);
 
 // The largest whole scale at which a 640 x 480 window fits the area; at least 1.
 int largest_scale_fitting(int area_w, int area_h);

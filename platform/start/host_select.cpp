@@ -1,5 +1,7 @@
-// Chooses the host for this run from its settings (run_settings.h). Only the program's
-// executable links this file: it is what pulls in the real hosts.
+// Chooses the host for this run from its settings (run_settings.h), from a
+// table of the hosts this build has (kHosts below: a new host is one row).
+// Only the program's executable links this file: it is what pulls in the
+// real hosts.
 //
 // The window host lives in a module of its own (vovorev-window.so, built
 // from platform/hosts/sdl/) that is loaded only when a window is opened, so
@@ -10,6 +12,7 @@
 // executable, which exports them.
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/seam/host.h"
 #include "platform/seam/run_settings.h"
@@ -26,8 +29,7 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 
 namespace platform {
 
-// The hosts, each made in its folder under platform/hosts/: a new host
-// adds its line here and its choice in make_default_host(). A script that
+// The hosts, each made in its folder under platform/hosts/. A script that
 // cannot be read or parsed ends the run with status 2 (`script:LINE: what
 // is wrong` on standard error).
 Host* make_headless_host(const std::string& script_path);  // headless/
@@ -36,10 +38,7 @@ Host* make_browser_host();                                 // web/
 // the SDL host's module (sdl/), loaded below.
 Host* make_window_host();
 
-#if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
 namespace {
-
-constexpr const char* kWindowModule = "vovorev-window.so";
 
 // A host that only fails to open, saying why: the graphics failure path.
 class UnavailableHost final : public Host {
@@ -54,9 +53,11 @@ private:
     std::string why_;
 };
 
-}  // namespace
+#if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
+constexpr const char* kWindowModule = "vovorev-window.so";
 
-Host* make_window_host() {
+// The SDL host's module: beside the executable, else where it is installed.
+Host* load_window_module(std::string& why) {
     std::string folder = os::executable_folder();
     if (folder.empty()) folder.push_back('.');
     folder += os::kPathSeparator;
@@ -70,28 +71,77 @@ Host* make_window_host() {
             chosen = &c;
             break;
         }
-    std::string why;
+    std::string error;
     using Entry = Host* (*)();
-    auto entry = reinterpret_cast<Entry>(os::load_module_symbol(*chosen, "vovorev_window_host", why));
+    auto entry = reinterpret_cast<Entry>(os::load_module_symbol(*chosen, "vovorev_window_host", error));
     if (entry == nullptr) {
         // The path is the executable's folder, which may hold any bytes.
-        static UnavailableHost unavailable("the window module " + shown_text(*chosen, kShownPathBytes, true) +
-                                           " could not be loaded (" + shown_text(why, 2 * kShownPathBytes, true) + ")");
-        return &unavailable;
+        why = "the window module " + shown_text(*chosen, kShownPathBytes, true) + " could not be loaded (" +
+              shown_text(error, 2 * kShownPathBytes, true) + ")";
+        return nullptr;
     }
     return entry();
 }
 #endif
 
-Host* make_default_host() {
+// ---- the table: one row a host, tried in order ----
+// The first row that this run wants and that can be made is the host. A
+// row that cannot be made says why; when none is made, what was tried and
+// why each failed is the one reason the graphics failure path gives.
+
+bool always() { return true; }
+
+#ifdef __EMSCRIPTEN__
+Host* browser(std::string&) { return make_browser_host(); }
+#else
+bool script_named() {
+    const char* script = run_setting("VOVOREV_SCRIPT");
+    return script != nullptr && *script != '\0';
+}
+
+Host* headless(std::string&) { return make_headless_host(run_setting("VOVOREV_SCRIPT")); }
+
+Host* window(std::string& why) {
+#ifdef _WIN32
+    (void)why;
+    return make_window_host();
+#else
+    return load_window_module(why);
+#endif
+}
+#endif
+
+struct HostChoice {
+    const char* name;
+    bool (*wanted)();                 // whether this run asks for it
+    Host* (*make)(std::string& why);  // nullptr, with why, when it cannot be had
+    const char* needs;                // what it needs, said when it gives no reason
+};
+
+constexpr HostChoice kHosts[] = {
 #ifdef __EMSCRIPTEN__
     // A page has no environment to name a script in: always the canvas.
-    return make_browser_host();
+    {"browser", always, browser, "a page with a canvas"},
 #else
-    const char* script = run_setting("VOVOREV_SCRIPT");
-    if (script != nullptr && *script != '\0') return make_headless_host(script);
-    return make_window_host();
+    {"headless", script_named, headless, "VOVOREV_SCRIPT (or --script) naming a script"},
+    {"window", always, window, "a desktop to open a window on"},
 #endif
+};
+
+}  // namespace
+
+Host* make_default_host() {
+    std::string tried;
+    for (const HostChoice& choice : kHosts) {
+        if (!choice.wanted()) continue;
+        std::string why;
+        if (Host* host = choice.make(why)) return host;
+        if (why.empty()) why.append("the ").append(choice.name).append(" host needs ").append(choice.needs);
+        if (!tried.empty()) tried += "; ";
+        tried += why;
+    }
+    static UnavailableHost unavailable(tried.empty() ? "no host is wanted for this run" : tried);
+    return &unavailable;
 }
 
 }  // namespace platform

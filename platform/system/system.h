@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,24 @@ void prepare_standard_streams();
 // Windows the UTF-16 command line, which the C runtime's argv would have
 // squeezed into the ANSI code page.
 std::vector<std::string> command_line_words(int argc, char** argv);
+
+// ---- the window's clock, folder and trace ----
+
+// Microseconds of a clock that only goes forward (not the time of day).
+std::int64_t monotonic_us();
+
+// The current folder; empty when the system cannot tell.
+std::string current_folder();
+
+// The local time of `when`.
+std::tm local_time(std::time_t when);
+
+// Opens `path` to write lines to, made or emptied, each line to be flushed
+// as it is written. A FIFO that nobody reads is refused at once (ENXIO)
+// rather than holding the caller up; once open, writes wait as usual, so
+// that a slow reader loses nothing. nullptr with the C library's error code
+// in `error`.
+std::FILE* open_line_file(const std::string& path, int& error);
 
 // ---- files written whole ----
 // A picture is written into a file of its own, made new, and only once it is

@@ -6,8 +6,10 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "platform/system/system.h"
@@ -229,6 +231,39 @@ void prepare_standard_streams() {
         keep_output_in_temporary_file();
     }
     for (std::FILE* stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
+}
+
+// ---- the window's clock, folder and trace ----
+
+std::int64_t monotonic_us() {
+    static const LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f{};
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    return now.QuadPart / frequency.QuadPart * 1000000 +
+           now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
+}
+
+std::string current_folder() {
+    wchar_t here[MAX_PATH + 1];
+    const DWORD length = GetCurrentDirectoryW(MAX_PATH + 1, here);
+    return length > 0 && length <= MAX_PATH ? narrow(here, static_cast<int>(length)) : "";
+}
+
+std::tm local_time(std::time_t when) {
+    std::tm local{};
+    localtime_s(&local, &when);
+    return local;
+}
+
+// Binary: LF line ends, as on Linux.
+std::FILE* open_line_file(const std::string& path, int& error) {
+    std::FILE* file = _wfopen(wide(path).c_str(), L"wb");
+    if (file == nullptr) error = errno;
+    return file;
 }
 
 // ---- files written whole ----

@@ -92,11 +92,16 @@ async function main() {
     await waitForPort(port, 20000);
     browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`);
     const page = await until('the page opens', () => browser.contexts()[0] && browser.contexts()[0].pages()[0]);
+    // While the browser is still navigating to the page (a slow start),
+    // there is no page to look at yet: nothing seen, look again.
     const look = () => page.evaluate(() => {
       const context = document.getElementById('screen').getContext('2d');
       const rgb = (x, y) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3)).join(',');
       return { focus: document.activeElement.id, said: document.getElementById('said').textContent.trim(),
                title: rgb(300, 10), menu: rgb(140, 240) };
+    }).catch(error => {
+      if (/context was destroyed|navigat/i.test(String(error))) return {};
+      throw error;
     });
     await until('the program runs', async () => (await look()).menu === '255,255,255', 20000);
     await until('Chromium on the accessibility bus', () => onBus(env).includes('Chromium'), 20000);

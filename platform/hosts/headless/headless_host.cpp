@@ -2,6 +2,12 @@
 // no time, and input comes from a script, one step each time the program
 // waits for input. Exact and deterministic, so that a run can be replayed
 // and checked pixel by pixel.
+//
+// Implements: open and close, poll (a script step once the program waits,
+// or at the place `after` names), wait (no time passes but the run's
+// clock), the run's video (run_video.h). Has no pointer to move on a reset
+// (the driver's position is the only one) and shows nothing: `snap` writes
+// the screen as a PNG.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>

@@ -23,13 +23,6 @@ namespace platform {
 
 namespace {
 
-// The colour in the frame at window pixel row/column: nearest neighbour.
-struct Sampler {
-    const ScreenPlacement& at;
-    int source_x(int wx) const { return static_cast<int>((static_cast<long long>(wx - at.x) * kScreenWidth) / at.w); }
-    int source_y(int wy) const { return static_cast<int>((static_cast<long long>(wy - at.y) * kScreenHeight) / at.h); }
-};
-
 void store(std::uint8_t* p, int bytes, Uint32 value) {
     switch (bytes) {
         case 1: *p = static_cast<std::uint8_t>(value); break;
@@ -87,13 +80,13 @@ bool write_pixels_any_format(SDL_Surface* surface, const std::uint32_t* xrgb, co
         }
         return v;
     };
-    const Sampler s{placement};
     auto* base = static_cast<std::uint8_t*>(surface->pixels);
     for (int wy = box.top; wy < box.bottom; ++wy) {
-        const std::uint32_t* row = xrgb + static_cast<std::size_t>(s.source_y(wy)) * kScreenWidth;
+        const std::uint32_t* row = xrgb + static_cast<std::size_t>(placement.screen_row(wy)) * kScreenWidth;
         std::uint8_t* out =
             base + static_cast<std::size_t>(wy) * surface->pitch + static_cast<std::size_t>(box.left) * bytes;
-        for (int wx = box.left; wx < box.right; ++wx, out += bytes) store(out, bytes, value_of(row[s.source_x(wx)]));
+        for (int wx = box.left; wx < box.right; ++wx, out += bytes)
+            store(out, bytes, value_of(row[placement.screen_column(wx)]));
     }
     return true;
 }
@@ -121,6 +114,82 @@ bool present_any_format(SDL_Surface* surface, std::vector<std::uint32_t>& compos
         written.boxes[0] = PixelBox{0, 0, surface->w, surface->h};
         written.count = 1;
     }
+    return true;
+}
+
+// ---- the window's presents ---------------------------------------------------
+
+bool SdlPresenter::can_show_anything(SDL_Window* window, std::string& why) {
+    if (SDL_GetWindowSurface(window) != nullptr) return true;
+    const char* error = SDL_GetError();
+    const std::string no_surface = error != nullptr && *error != '\0' ? error : "SDL gave no reason";
+    std::string no_x11;
+    if (x11_writer_.open(window, no_x11)) return true;
+    why = std::string("the window on the ") + SDL_GetCurrentVideoDriver() + " display has no surface to draw on (" +
+          no_surface + "; " + no_x11 + ")";
+    return false;
+}
+
+void SdlPresenter::failed(const std::string& why) {
+    if (error_reported_) return;
+    error_reported_ = true;
+    std::fprintf(stderr, "vovorev: the window could not show the screen (%s)\n", why.c_str());
+}
+
+// Windows that SDL has no surface for (8-bit and 30-bit X screens): the
+// whole frame goes to the window through Xlib.
+bool SdlPresenter::present_without_surface(SDL_Window* window, FramePresenter& frames) {
+    std::string why;
+    if (!x11_writer_.is_open() && !x11_writer_.open(window, why)) return failed(why), false;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    frames.fit(w, h);
+    composed_.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+    compose_xrgb(composed_.data(), kScreenWidth, true);
+    frames.take();  // the whole frame goes
+    if (!x11_writer_.present(composed_.data(), frames.placement(), w, h, why)) return failed(why), false;
+    return true;
+}
+
+bool SdlPresenter::write_surface(SDL_Surface* surface, const FramePresenter& frames, const FrameUpdate& update,
+                                 WrittenBoxes& written) {
+    const Uint32 format = surface->format->format;
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+        const WindowPixels pixels{static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->w,
+                                  surface->h, format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0u};
+        written = frames.write(update, pixels);
+        return true;
+    }
+    std::string why;
+    if (present_any_format(surface, composed_, frames.placement(), update.send == FrameSend::window, update.boxes,
+                           written, why))
+        return true;
+    failed(why);
+    return false;
+}
+
+bool SdlPresenter::present(SDL_Window* window, FramePresenter& frames) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return present_without_surface(window, frames);
+    frames.fit(surface->w, surface->h);
+    const FrameUpdate update = frames.take();
+    if (update.send == FrameSend::nothing) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return failed(SDL_GetError()), false;
+    WrittenBoxes written;
+    const bool wrote = write_surface(surface, frames, update, written);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!wrote || written.count == 0) return false;  // (none: drawn again the same, nothing to show)
+    int updated = 0;
+    if (update.send == FrameSend::window) {
+        updated = SDL_UpdateWindowSurface(window);
+    } else {
+        SDL_Rect rects[DirtyBoxes::kMaxBoxes];
+        int n = 0;
+        for (const PixelBox& b : frames.rectangles(update, written))
+            rects[n++] = {b.left, b.top, b.right - b.left, b.bottom - b.top};
+        updated = SDL_UpdateWindowSurfaceRects(window, rects, n);
+    }
+    if (updated != 0) failed(SDL_GetError());
     return true;
 }
 
@@ -265,16 +334,15 @@ bool X11WindowWriter::present(const std::uint32_t* xrgb, const ScreenPlacement& 
     }
     auto* image = static_cast<XImage*>(image_);
     const unsigned long black = pixel_for(0);
-    const Sampler s{placement};
     const int bpp = image->bits_per_pixel;
     for (int wy = 0; wy < window_h; ++wy) {
         const bool row_inside = wy >= placement.y && wy < placement.y + placement.h;
         const std::uint32_t* row =
-            row_inside ? xrgb + static_cast<std::size_t>(s.source_y(wy)) * kScreenWidth : nullptr;
+            row_inside ? xrgb + static_cast<std::size_t>(placement.screen_row(wy)) * kScreenWidth : nullptr;
         auto* out = reinterpret_cast<std::uint8_t*>(image->data) + static_cast<std::size_t>(wy) * image->bytes_per_line;
         for (int wx = 0; wx < window_w; ++wx) {
             const bool inside = row_inside && wx >= placement.x && wx < placement.x + placement.w;
-            const unsigned long pixel = inside ? pixel_for(row[s.source_x(wx)]) : black;
+            const unsigned long pixel = inside ? pixel_for(row[placement.screen_column(wx)]) : black;
             // The image is in this machine's byte order (XCreateImage's
             // default), so the common sizes are plain stores.
             if (bpp == 8)

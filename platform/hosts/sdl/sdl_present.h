@@ -1,6 +1,10 @@
-// Showing composed frames in windows whose pixels are not 32-bit XRGB: the
-// window surface of any SDL pixel format (15, 16, 24 bits, a palette), and
-// X windows for which SDL has no surface at all.
+// Showing frames in the SDL window: what a FramePresenter says a present
+// sends, written into the window surface and handed on as rectangles; on
+// X11 the surface is the server's own image (no renderer: it would probe
+// OpenGL at start-up), elsewhere, as on Wayland, SDL's surface over a
+// texture. Also windows whose pixels are not 32-bit XRGB: the window
+// surface of any SDL pixel format (15, 16, 24 bits, a palette), and X
+// windows for which SDL has no surface at all.
 //
 // SDL 2 finds no pixel format for the default visuals of 8-bit (PseudoColor)
 // and 30-bit (10 bits a channel) X screens: SDL_GetWindowSurface fails there
@@ -18,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/present/frame_presenter.h"
 #include "platform/present/present.h"
 #include "platform/present/scaling.h"
 #include "platform/screen/pixel_box.h"
@@ -75,6 +80,31 @@ private:
     std::uint32_t colours_[32] = {};
     unsigned long pixels_[32] = {};
     int known_ = 0;
+};
+
+// The window's presents: into its surface, or through an X11WindowWriter
+// where SDL has none. A failed present is said once on standard error; the
+// program runs on.
+class SdlPresenter {
+public:
+    // Whether anything can be shown in `window`: its own surface, or else
+    // Xlib's way into it; `why` names what each lacked when neither is there.
+    bool can_show_anything(SDL_Window* window, std::string& why);
+    // Shows what `frames` says a present sends; true when pixels went out.
+    bool present(SDL_Window* window, FramePresenter& frames);
+    void close() { x11_writer_.close(); }
+
+private:
+    bool present_without_surface(SDL_Window* window, FramePresenter& frames);
+    bool write_surface(SDL_Surface* surface, const FramePresenter& frames, const FrameUpdate& update,
+                       WrittenBoxes& written);
+    void failed(const std::string& why);
+
+    // A whole composed frame, only for a window surface of some other pixel
+    // format, which SDL converts from it, and for Xlib.
+    std::vector<std::uint32_t> composed_;
+    X11WindowWriter x11_writer_;
+    bool error_reported_ = false;
 };
 
 }  // namespace platform

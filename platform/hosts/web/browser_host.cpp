@@ -26,6 +26,14 @@
 // with, and waiting for the next display frame only delays the start. While the
 // page is hidden, timeouts do not wake the program and no animation frames
 // come: nothing runs until the page is shown again.
+//
+// Implements: open and close (the canvas), poll and wait as above, keys,
+// the pointer (mouse, pen, touch). Cannot: move the pointer on a mouse
+// reset (a page may not; the arrow waits where the driver put it until the
+// pointer moves), save a picture on Print Screen or switch to full screen
+// from a key, or keep the browser's own keys to itself (F5, F11, F12, Tab
+// and Ctrl's shortcuts reach the program and do what the browser does with
+// them as well).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 

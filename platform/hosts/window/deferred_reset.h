@@ -1,8 +1,6 @@
 // A mouse reset that waits for a frame to be out: the round trips of moving
 // the desktop's pointer would hold the frame up, and before the first frame
-// the window may not yet know where it is shown. (The Windows host holds
-// the reset for its first frame; the SDL host for the frame being drawn,
-// the new window state's as well.)
+// the window may not yet know where it is shown (window_loop.h).
 #pragma once
 
 namespace platform {

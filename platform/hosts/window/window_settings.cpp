@@ -1,4 +1,4 @@
-#include "platform/hosts/sdl/sdl_settings.h"
+#include "platform/hosts/window/window_settings.h"
 
 #include <cstdio>
 #include <cstdlib>
