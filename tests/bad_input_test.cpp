@@ -33,6 +33,7 @@ protected:
 
 TEST_F(BadInput, Scripts) {
     const std::size_t limit = platform::script::kMaxScriptBytes;
+    const std::string mib = std::to_string(limit >> 20);
     const std::string end = "key alt+f4\n";
     struct Case {
         const char* what;
@@ -61,14 +62,14 @@ TEST_F(BadInput, Scripts) {
          "script:1: file name 'a\\x00b.png' has a NUL byte\n"},
         {"-0", text("move -0 5\n" + end), 2, "script:1: X '-0' has a sign (a number is digits only)\n"},
         {"a 10 MB unknown word", text(std::string(10 << 20, 'w')), 2,
-         "script:0: " + file.string() + " is larger than a script may be (4 MiB)\n"},
+         "script:1: unknown command '" + std::string(32, 'w') + "...'\n"},
         {"a 1 MB unknown word", text(std::string(1 << 20, 'w')), 2,
          "script:1: unknown command '" + std::string(32, 'w') + "...'\n"},
         {"exactly the limit", text(std::string(limit - end.size() - 1, '#') + "\n" + end), 0, ""},
         {"one byte over the limit", text(std::string(limit - end.size(), '#') + "\n" + end), 2,
-         "script:0: " + file.string() + " is larger than a script may be (4 MiB)\n"},
+         "script:0: " + file.string() + " is larger than a script may be (" + mib + " MiB)\n"},
         {"/dev/zero", [](const fs::path&) { return std::string("/dev/zero"); }, 2,
-         "script:0: /dev/zero is larger than a script may be (4 MiB)\n"},
+         "script:0: /dev/zero is larger than a script may be (" + mib + " MiB)\n"},
         {"a folder", [](const fs::path& d) { return d.string(); }, 2,
          "script:0: cannot read " + dir_.string() + ": Is a directory\n"},
         {"missing", [](const fs::path& d) { return (d / "none").string(); }, 2,

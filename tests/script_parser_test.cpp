@@ -102,7 +102,7 @@ TEST(ScriptParser, GoodScripts) {
         {"wait 0; after 2; key esc", "L1[wait 0|after 2|key 1/27]@2+0"},
         {"move 1 1; after 7\nwait 2147483647", "L1[move 1 1|after 7]@7L2[wait 7fffffff]+2147483647"},
         {"quit", "L1[quit]"},
-        {"after 999999999999999999; up", "L1[after de0b6b3a763ffff|up]@999999999999999999"},
+        {"after 2147483647; up", "L1[after 7fffffff|up]@2147483647"},
         {"after 1; up; quit", "L1[after 1|up|quit]@1"},
     };
     for (const Case& c : cases) {
@@ -173,8 +173,10 @@ TEST(ScriptParser, BadScriptsNameTheLineAndTheFault) {
         {"screen", "1: expected 'screen HASH'"},
         {"wait -1", "1: MS -1 is out of range (0 to 2147483647)"},
         {"wait 1s", "1: MS '1s' is not a number"},
-        {"after 0", "1: N 0 is out of range (1 to 999999999999999999)"},
-        {"after 1000000000000000000", "1: N 1000000000000000000 is out of range (1 to 999999999999999999)"},
+        {"after 0", "1: N 0 is out of range (1 to 2147483647)"},
+        {"after 2147483648", "1: N 2147483648 is out of range (1 to 2147483647)"},
+        {"after 999999999999999999", "1: N 999999999999999999 is out of range (1 to 2147483647)"},
+        {"wait 2147483648", "1: MS 2147483648 is out of range (0 to 2147483647)"},
         {"after 1; up; after 2", "1: a line has at most one 'after'"},
         {"wait 1; wait 2", "1: a line has at most one 'wait'"},
         {"quit 0", "1: expected 'quit'"},
@@ -187,6 +189,21 @@ TEST(ScriptParser, BadScriptsNameTheLineAndTheFault) {
         EXPECT_EQ(p.error, c.error) << "'" << c.text << "'";
         EXPECT_TRUE(p.steps.empty()) << "a refused script gives no steps";
     }
+}
+
+// A line's commands are held while it is applied: at most kMaxLineCommands
+// of them, counted before any is read (a 4 MiB line of `up;` took 247 MB).
+TEST(ScriptParser, ALineHoldsAtMostItsLimitOfCommands) {
+    std::string most = "up";
+    for (std::size_t i = 1; i < platform::script::kMaxLineCommands; ++i) most += "; up";
+    const Parsed at_limit = parse(most);
+    EXPECT_TRUE(at_limit.ok) << at_limit.error;
+    ASSERT_EQ(at_limit.steps.size(), 1u);
+    EXPECT_EQ(at_limit.steps[0].commands.size(), platform::script::kMaxLineCommands);
+    const Parsed over = parse("move 1 1\n" + most + "; up");
+    EXPECT_FALSE(over.ok);
+    EXPECT_EQ(over.error, "2: a line has at most 65536 commands");
+    EXPECT_EQ(parse(std::string(4 << 20, ';')).error, "1: a line has at most 65536 commands");
 }
 
 TEST(ScriptParser, ErrorLineIsReportedSeparately) {

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,7 +54,7 @@ pid_t start(const std::map<std::string, std::string>& env, int in, int out, int 
     if (pid == 0) {
         // The signals as a shell would hand them on, whatever this test
         // process was given.
-        for (const int sig : {SIGTERM, SIGINT, SIGPIPE, SIGXFSZ}) signal(sig, SIG_DFL);
+        for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGXFSZ}) signal(sig, SIG_DFL);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -117,9 +118,9 @@ protected:
 // one, and on a terminal (whose settings the prompt changes and the end must
 // put back).
 TEST_F(StartUpSignals, AtThePressAnyKeyPromptBothSignalsEndWithStatus0) {
-    for (const int sig : {SIGTERM, SIGINT})
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP})
         for (const bool terminal : {false, true}) {
-            SCOPED_TRACE(std::string(sig == SIGTERM ? "SIGTERM" : "SIGINT") + (terminal ? ", a terminal" : ", a pipe"));
+            SCOPED_TRACE(std::string(strsignal(sig)) + (terminal ? ", a terminal" : ", a pipe"));
             int keys[2] = {-1, -1};
             if (terminal) {
                 keys[1] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -152,15 +153,19 @@ TEST_F(StartUpSignals, AtThePressAnyKeyPromptBothSignalsEndWithStatus0) {
 }
 
 // Blocked reading a script whose writer holds the FIFO open: no run has
-// started, so the end is 0. Once a run has started (here blocked writing
+// started, so the end is 0, and the recording asked for leaves the file
+// at its name as it was, with no temporary file beside it. Once a run has started (here blocked writing
 // its failures to a standard error nobody reads), a signal makes it 3, never
 // the 0 of a run that did what its script asks.
 TEST_F(StartUpSignals, ScriptedRunsEndWith0BeforeTheirRunAnd3AfterItStarted) {
     const fs::path fifo = dir_ / "script.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const int sig : {SIGTERM, SIGINT}) {
+    const fs::path recording = dir_ / "earlier.vsc";
+    std::ofstream(recording) << "precious\n";
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
         const int in = null_in(), out = null_out();
-        const pid_t pid = start({{"VOVOREV_SCRIPT", fifo.string()}}, in, out, out);
+        const pid_t pid =
+            start({{"VOVOREV_SCRIPT", fifo.string()}, {"VOVOREV_RECORD", recording.string()}}, in, out, out);
         int writer = -1;
         for (const auto give_up = Clock::now() + kGuard; writer < 0 && Clock::now() < give_up;
              std::this_thread::sleep_for(2ms))
@@ -168,7 +173,10 @@ TEST_F(StartUpSignals, ScriptedRunsEndWith0BeforeTheirRunAnd3AfterItStarted) {
         ASSERT_GE(writer, 0);
         ASSERT_TRUE(await_syscall(pid, kReading)) << "the program waits for the script's end";
         kill(pid, sig);
-        EXPECT_EQ(wait_end(pid), 0) << (sig == SIGTERM ? "SIGTERM" : "SIGINT");
+        EXPECT_EQ(wait_end(pid), 0) << strsignal(sig);
+        EXPECT_EQ(slurp(recording), "precious\n");
+        for (const auto& e : fs::directory_iterator(dir_))
+            EXPECT_NE(e.path().filename().string().rfind(".vovorev-", 0), 0u) << e.path();
         close(writer);
         close(in);
         close(out);

@@ -219,10 +219,13 @@ TEST_F(Video, UnwritableVideoFailsTheRunLikeASnap) {
     const Outcome run = make("move 40 40\nkey alt+f4\n", "no/such/folder/run.gif");
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, "script:0: cannot write no/such/folder/run.gif: No such file or directory\n");
-    // Opened, but no write gets through: said once, however many frames.
-    const Outcome full = make("move 40 40\nkey alt+f1\nkey esc\nmove 50 50\nkey alt+f4\n", "/dev/full");
+    // Begun, but no write gets through (a full disk): said once, however
+    // many frames, and nothing is left of it.
+    file_size_limit_ = 100;
+    const Outcome full = make("move 40 40\nkey alt+f1\nkey esc\nmove 50 50\nkey alt+f4\n", "full.gif");
     EXPECT_EQ(full.status, 3);
-    EXPECT_EQ(full.err, "script:0: cannot write /dev/full: No space left on device\n");
+    EXPECT_EQ(full.err, "script:0: cannot write full.gif: File too large\n");
+    EXPECT_FALSE(fs::exists(dir_ / "full.gif"));
 }
 
 // Without a script there is no run to make a video of; a recording that
@@ -240,7 +243,7 @@ TEST_F(Video, RefusedBeforeTheProgramStarts) {
     std::ofstream(dir_ / "s.vsc") << "key alt+f4\n";
     const Outcome itself = run({}, "", {"--script", "s.vsc", "--record", "s.vsc"});
     EXPECT_EQ(itself.status, 2);
-    EXPECT_EQ(itself.err, "vovorev: the recording s.vsc is the script itself\n");
+    EXPECT_EQ(itself.err, "vovorev: the recording s.vsc is the script s.vsc\n");
     EXPECT_EQ(testing_program::slurp(dir_ / "s.vsc"), "key alt+f4\n");
 }
 

@@ -5,9 +5,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/screen/graphics_state.h"
 #include "platform/screen/stroked_font.h"
@@ -80,6 +83,110 @@ TEST_F(WindowsRun, StreamsHaveLfLineEndsAndTheStatusesOfLinux) {
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
     EXPECT_NE(r.err.find('\n'), std::string::npos) << r.err;
+}
+
+// Paths outside ASCII reach the system whole (UTF-16): the script read, the
+// snap and the recording made under the names given, the recording
+// replayed from its own.
+TEST_F(WindowsRun, PathsOutsideAsciiAreReadAndWrittenUnderTheirNames) {
+    const std::string script = "\xc3\xa9t\xc3\xa9 \xe8\x84\x9a\xe6\x9c\xac.vsc";  // "été 脚本.vsc"
+    const std::string snap = "\xe7\x94\xbb\xe9\x9d\xa2-\xc3\xa9.png";             // "画面-é.png" (a script's word)
+    const std::string recording = "\xe5\xbd\x95\xe9\x9f\xb3 \xc3\xa9.vsc";        // "录音 é.vsc"
+    std::ofstream(dir_ / fs::u8path(script), std::ios::binary) << "click 300 300\nsnap " << snap << "\nkey alt+f4\n";
+    const Outcome r = run({}, "", {"--script", script, "--record", recording});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir_ / fs::u8path(snap)));
+    ASSERT_TRUE(fs::exists(dir_ / fs::u8path(recording)));
+    const Outcome replay = run({}, "", {"--script", recording});
+    EXPECT_EQ(replay.status, 0) << replay.err;
+}
+
+// vovorev.exe started with `args` in `folder`, its standard error on `err`
+// (standard input and output: NUL).
+PROCESS_INFORMATION start_program(const fs::path& folder, const std::vector<std::wstring>& args, HANDLE err) {
+    std::wstring command = L"\"" + fs::absolute(VOVOREV_BINARY).wstring() + L"\"";
+    for (const std::wstring& a : args) command += L" \"" + a + L"\"";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const HANDLE null = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                    OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = null;
+    start.hStdOutput = null;
+    start.hStdError = err != nullptr ? err : null;
+    PROCESS_INFORMATION child{};
+    const std::wstring exe = fs::absolute(VOVOREV_BINARY).wstring();
+    if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.wstring().c_str(),
+                        &start, &child))
+        ADD_FAILURE() << "the program could not be started (Windows error " << GetLastError() << ")";
+    CloseHandle(null);
+    return child;
+}
+
+// The exit status, once it has ended (a guard against one that never does).
+DWORD end_of(const PROCESS_INFORMATION& child) {
+    DWORD code = 255;
+    if (WaitForSingleObject(child.hProcess, 120000) != WAIT_OBJECT_0) TerminateProcess(child.hProcess, 255);
+    WaitForSingleObject(child.hProcess, INFINITE);
+    GetExitCodeProcess(child.hProcess, &code);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    return code;
+}
+
+// Two runs that snap one path over and over at once, each a different
+// screen: both succeed, and the path holds one run's whole picture.
+TEST_F(WindowsRun, TwoRunsSnappingOnePathBothSucceedWithOneWholePicture) {
+    std::string snaps;
+    for (int i = 0; i < 40; ++i) snaps += "snap shared.png\n";
+    std::ofstream(dir_ / "normal.vsc") << "snap normal.png\n" << snaps << "key alt+f4\n";
+    std::ofstream(dir_ / "maximised.vsc") << "click 477 125\nsnap maximised.png\n" << snaps << "key alt+f4\n";
+    for (int trial = 0; trial < 5; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const PROCESS_INFORMATION a = start_program(dir_, {L"--script", L"normal.vsc"}, nullptr);
+        const PROCESS_INFORMATION b = start_program(dir_, {L"--script", L"maximised.vsc"}, nullptr);
+        EXPECT_EQ(end_of(a), 0u);
+        EXPECT_EQ(end_of(b), 0u);
+        const std::string shared = slurp(dir_ / "shared.png");
+        ASSERT_NE(slurp(dir_ / "normal.png"), slurp(dir_ / "maximised.png"));
+        EXPECT_TRUE(shared == slurp(dir_ / "normal.png") || shared == slurp(dir_ / "maximised.png"));
+    }
+    for (const auto& e : fs::directory_iterator(dir_))
+        EXPECT_NE(e.path().filename().string().rfind(".vovorev-", 0), 0u) << "left behind: " << e.path();
+}
+
+// The recording is on disk line by line as the session goes, not held in
+// a buffer until the end: read while the run is held (its standard error
+// a pipe nobody reads, full of its failed expectations), and again after
+// the process is killed, it has every line of the steps taken, whole.
+TEST_F(WindowsRun, ARecordingIsOnDiskAsItGoesAndWholeAfterAKill) {
+    std::string script;
+    for (int i = 0; i < 20; ++i) script += "click " + std::to_string(100 + i) + " 300\n";
+    for (int i = 0; i < 20000; ++i) script += "expect 0 0 15\n";
+    std::ofstream(dir_ / "s.vsc") << script << "key alt+f4\n";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE read_end = nullptr, write_end = nullptr;
+    ASSERT_TRUE(CreatePipe(&read_end, &write_end, &inherit, 4096));
+    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+    const PROCESS_INFORMATION child = start_program(dir_, {L"--script", L"s.vsc", L"--record", L"r.vsc"}, write_end);
+    CloseHandle(write_end);
+    // 2 header lines and 3 steps a click (the move, the press, the release).
+    const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+    constexpr long kLines = 2 + 3 * 20;
+    std::string seen;
+    for (int i = 0; i < 1000 && lines(seen) < kLines; ++i) {
+        Sleep(10);
+        seen = slurp(dir_ / "r.vsc");
+    }
+    EXPECT_EQ(WaitForSingleObject(child.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the run is held";
+    EXPECT_EQ(lines(seen), kLines) << seen;
+    TerminateProcess(child.hProcess, 9);
+    end_of(child);
+    CloseHandle(read_end);
+    const std::string kept = slurp(dir_ / "r.vsc");
+    EXPECT_EQ(lines(kept), kLines);
+    EXPECT_EQ(kept.back(), '\n');
 }
 
 }  // namespace

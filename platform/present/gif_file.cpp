@@ -1,7 +1,6 @@
 #include "platform/present/gif_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "platform/present/scaling.h"
@@ -51,27 +50,41 @@ struct GifVideo::Kept {
 
 GifVideo::GifVideo() = default;
 
-GifVideo::~GifVideo() {
-    std::string unused;
-    close(unused);
+// What a video run left unfinished (a run that ends before close) is not
+// put in place.
+GifVideo::~GifVideo() { abandon(); }
+
+// The bytes go to the file a large piece at a time, each write checked.
+bool GifVideo::write(const void* bytes, std::size_t length) {
+    constexpr std::size_t kPiece = std::size_t(1) << 16;
+    if (!write_error_.empty()) return false;
+    buffer_.append(static_cast<const char*>(bytes), length);
+    size_ += length;
+    return buffer_.size() < kPiece || flush();
 }
 
-bool GifVideo::write(const void* bytes, std::size_t length) {
-    const std::size_t written = std::fwrite(bytes, 1, length, file_);
-    if (written != length && write_error_ == 0) write_error_ = errno != 0 ? errno : EIO;
-    return written == length;
+bool GifVideo::flush() {
+    if (!write_error_.empty()) return false;
+    std::string why;
+    if (!out_.write(buffer_, why)) return write_error_ = why, false;
+    buffer_.clear();
+    return true;
 }
 
 std::string GifVideo::failure(const std::string& otherwise) const {
-    return write_error_ != 0 ? std::strerror(write_error_) : otherwise;
+    return !write_error_.empty() ? write_error_ : otherwise;
 }
 
 bool GifVideo::open(const std::string& path, int scale, std::string& why) {
+    abandon();
     compressor_ = make_gif_compressor(why);
     if (compressor_ == nullptr) return false;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) return why = std::strerror(errno), false;
-    write_error_ = 0;
+    // Made here, with the usual permissions.
+    if (!out_.begin(path, why)) return false;
+    open_ = true;
+    buffer_.clear();
+    write_error_.clear();
+    size_ = 0;
     scale_ = std::clamp(scale, 1, kMaxWindowScale);
     // GIF89a (delays and the loop need it); the screen with its global table
     // of the 16 colours (colour resolution 4 bits); the NETSCAPE2.0 block
@@ -84,8 +97,7 @@ bool GifVideo::open(const std::string& path, int scale, std::string& why) {
     head.insert(head.end(), {0x21, 0xff, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0});
     if (!write(head.data(), head.size())) {
         why = failure("the video could not be written");
-        std::fclose(file_);
-        file_ = nullptr;
+        abandon();
         return false;
     }
     shown_.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
@@ -161,7 +173,7 @@ bool GifVideo::put_frame(const std::uint8_t* pixels, const PixelBox& box, int ce
 }
 
 bool GifVideo::add(const std::uint8_t* indices, long long centiseconds, std::string& why, const PixelBox& changed) {
-    if (file_ == nullptr) return why = "the video is not open", false;
+    if (!open_) return why = "the video is not open", false;
     centiseconds = std::max(1LL, centiseconds);
     const PixelBox screen_box{0, 0, kScreenWidth, kScreenHeight};
     const PixelBox within = first_ ? screen_box : box_intersection(changed, screen_box);
@@ -186,18 +198,21 @@ bool GifVideo::add(const std::uint8_t* indices, long long centiseconds, std::str
 }
 
 bool GifVideo::close(std::string& why) {
-    if (file_ == nullptr) return true;
+    if (!open_) return true;
     const std::uint8_t trailer = 0x3b;
     write(&trailer, 1);
-    const bool flushed = std::fflush(file_) == 0;
-    if (!flushed && write_error_ == 0) write_error_ = errno;
-    const bool closed = std::fclose(file_) == 0;
-    if (!closed && write_error_ == 0) write_error_ = errno;
-    file_ = nullptr;
+    const bool ok = flush() && out_.put_in_place(why) && out_.close(why);
+    if (!ok && !write_error_.empty()) why = write_error_;
+    abandon();
+    return ok;
+}
+
+void GifVideo::abandon() {
+    out_.abandon();
+    open_ = false;
+    buffer_.clear();
     compressor_.reset();
     kept_.clear();
-    if (write_error_ == 0) return true;
-    return why = failure("the video could not be written"), false;
 }
 
 }  // namespace platform

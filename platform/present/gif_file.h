@@ -8,13 +8,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/present/gif_encoder.h"
 #include "platform/screen/pixel_box.h"
+#include "platform/system/output_file.h"
 
 namespace platform {
 
@@ -25,17 +25,25 @@ public:
     GifVideo& operator=(const GifVideo&) = delete;
     ~GifVideo();
 
-    // Creates or empties `path`, for frames enlarged `scale` times (1 to
-    // 16). False, saying why, when it cannot.
+    // Begins the video for `path`, for frames enlarged `scale` times (1 to
+    // 16), written into a hidden file beside it that takes the name only
+    // when the video is whole (close): until then, and when it fails, what
+    // is at `path` stays as it was. False, saying why, when it cannot be
+    // begun.
     bool open(const std::string& path, int scale, std::string& why);
-    bool is_open() const { return file_ != nullptr; }
+    bool is_open() const { return open_; }
     // One frame of 640 x 480 palette indices, shown for `centiseconds`
     // (a GIF's unit; at least 1). `changed`: where it may differ from the
     // frame added before (the whole screen when not known).
     bool add(const std::uint8_t* indices, long long centiseconds, std::string& why,
              const PixelBox& changed = {0, 0, 640, 480});
-    // Ends the file. False, saying why, when it could not be written.
+    // Ends the file and gives it its name. False, saying why, when it could
+    // not be written (nothing is then left of it).
     bool close(std::string& why);
+    // No more frames and no file: what is at the path stays as it was.
+    void abandon();
+    // The bytes written so far.
+    std::uint64_t size() const { return size_; }
 
 private:
     struct Kept;  // a compressed picture met before
@@ -48,8 +56,13 @@ private:
     const std::uint8_t* box_pixels(const PixelBox& box);
     std::string failure(const std::string& otherwise) const;
 
-    std::FILE* file_ = nullptr;
-    int write_error_ = 0;  // errno of the first failed write
+    bool flush();
+
+    os::OutputFile out_;
+    bool open_ = false;
+    std::string buffer_;       // bytes not yet written, a large piece at a time
+    std::string write_error_;  // the first failed write's reason
+    std::uint64_t size_ = 0;
     std::unique_ptr<GifCompressor> compressor_;
     std::vector<Kept> kept_;
     std::size_t kept_bytes_ = 0;

@@ -11,7 +11,7 @@
 #include "platform/present/png_encode.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/seam/shown_text.h"
-#include "platform/system/system.h"
+#include "platform/system/output_file.h"
 
 namespace platform {
 
@@ -62,61 +62,73 @@ bool write_picture(std::FILE* file, std::string& why) {
     return ok;
 }
 
-// The folder part of `path`, with its separator ("" for a bare name).
-std::string folder_of(const std::string& path) {
-    const std::size_t end = path.rfind(os::kPathSeparator);
-    return end == std::string::npos ? std::string() : path.substr(0, end + 1);
-}
-
 // The picture in a new file of its own in `folder`, under a hidden name no
-// other run picks: `temporary` gets its path.
-bool write_temporary(const std::string& folder, std::string& temporary, std::string& why) {
+// other run picks: `temporary` gets its name there.
+bool write_temporary(const os::Folder& folder, std::string& temporary, std::string& why) {
     static std::mt19937_64 names{std::random_device{}()};
     constexpr int kTries = 100;
     for (int i = 0; i < kTries; ++i) {
         char name[40];
         std::snprintf(name, sizeof name, ".vovorev-%016llx.png.tmp", static_cast<unsigned long long>(names()));
-        temporary = folder + name;
+        temporary = name;
         bool exists = false;
-        std::FILE* file = os::create_new_file(temporary, exists, why);
+        std::FILE* file = os::create_new_file(folder, temporary, exists, why);
         if (file == nullptr && exists) continue;
         if (file == nullptr) return false;
         if (write_picture(file, why)) return true;
-        os::remove_file(temporary);
+        os::remove_file(folder, temporary);
         return false;
     }
     why = "no free temporary name";
     return false;
 }
 
+// The folder of a picture, held open while the picture is made and named.
+struct OpenFolder {
+    os::Folder folder;
+    ~OpenFolder() { os::close_folder(folder); }
+};
+
 }  // namespace
 
 bool write_screen_png(const std::string& path, std::string& why) {
-    if (os::file_kind(path) == os::FileKind::other) {
+    // Looked at when the snap is made: the recording, say, may have been
+    // made since the run began.
+    if (os::RunFile other; os::run_file_at(path, other)) {
+        why = "it is " + other.role + " " + shown_text(other.path, kShownPathBytes, true);
+        return false;
+    }
+    OpenFolder place;
+    if (!os::open_folder(os::folder_of(path), place.folder, why)) return false;
+    const std::string name = os::name_in_folder(path);
+    if (os::file_kind(place.folder, name) == os::FileKind::other) {
         why = "it exists and is not a regular file";
         return false;
     }
     std::string temporary;
-    if (!write_temporary(folder_of(path), temporary, why)) return false;
-    if (os::replace_file(temporary, path, why)) return true;
-    os::remove_file(temporary);
+    if (!write_temporary(place.folder, temporary, why)) return false;
+    if (os::replace_file(place.folder, temporary, name, why)) return true;
+    os::remove_file(place.folder, temporary);
     return false;
 }
 
 bool save_screen_png(const std::string& folder, const std::string& stem, std::string& saved, std::string& why) {
-    std::string place = folder;
-    if (!place.empty() && place.back() != os::kPathSeparator) place += os::kPathSeparator;
+    OpenFolder place;
+    if (!os::open_folder(folder, place.folder, why)) return false;
     std::string temporary;
-    if (!write_temporary(place, temporary, why)) return false;
+    if (!write_temporary(place.folder, temporary, why)) return false;
     constexpr int kMostNames = 10000;
     for (int n = 1; n <= kMostNames; ++n) {
-        saved = place + stem + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
+        const std::string name = stem + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
         bool exists = false;
-        if (os::rename_to_free_name(temporary, saved, exists, why)) return true;
+        if (os::rename_to_free_name(place.folder, temporary, name, exists, why)) {
+            saved = place.folder.path + name;
+            return true;
+        }
         if (!exists) break;
     }
     if (why.empty() || why == std::strerror(EEXIST)) why = "every name is taken";
-    os::remove_file(temporary);
+    os::remove_file(place.folder, temporary);
     saved.clear();
     return false;
 }

@@ -16,7 +16,9 @@ namespace platform {
 // A script's snap: `path` gets the picture in one step (a rename), so that it
 // holds one whole picture or what it held before, even when two runs write
 // it at once. A path that exists and is not a regular file (a FIFO, a
-// device, a folder, a symbolic link) is refused without being opened.
+// device, a folder, a symbolic link) is refused without being opened, and
+// so is one that is another file of the run (the script, the recording, the
+// video, the trace: os::run_file_at).
 bool write_screen_png(const std::string& path, std::string& why);
 
 // Print Screen: a new file in `folder` ("" for the current one), named

@@ -1,15 +1,16 @@
 #include "platform/record/session_recorder.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 
 #include "platform/devices/input.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/screen_hash.h"
 #include "platform/script/script_words.h"
 #include "platform/seam/host.h"
+#include "platform/seam/shown_text.h"
+#include "platform/system/output_file.h"
 
 namespace platform::record {
 
@@ -17,28 +18,56 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A recording that cannot be written ends the run: the session would be
+// lost without a word.
+constexpr int kWriteFailed = 3;
+
 constexpr const char* kHeader =
     "# A session recorded by vovorev; replay it with: vovorev --script FILE\n"
     "# Each line: the time since the previous one, the screen seen, the input.\n";
 
 class Recorder final : public input::Listener {
 public:
-    void begin(std::FILE* file) {
+    // Into the file `file` begun (in memory when nullptr).
+    void begin(os::OutputFile* file, const std::string& path) {
         file_ = file;
+        path_ = path;
         memory_.clear();
         points_ = 0;
         pending_.clear();
         hashed_ = false;
         last_step_ = Clock::now();
+        error_reported_ = false;
+        began_ = file == nullptr;
+        first_error_.clear();
         write(kHeader);
     }
+    // The header alone was written: false, saying why, when that failed.
+    // From then on a failed write ends the run.
+    bool began(std::string& why) {
+        why = first_error_;
+        began_ = first_error_.empty();
+        return began_;
+    }
+    // A file not yet in place is removed: the run never got so far as to
+    // take input, and what was at the name stays as it was.
     void end() {
-        if (file_ != nullptr && std::fclose(file_) != 0) failed(errno);
+        if (file_ == nullptr) return;
+        os::OutputFile* file = file_;
         file_ = nullptr;
+        std::string why;
+        if (!file->close(why)) failed(why);
     }
     const std::string& memory() const { return memory_; }
 
-    void point_begins() override { ++points_; }
+    // The first place the program can take input: the run has really begun
+    // (a display, a script that parsed), and the recording takes its name.
+    void point_begins() override {
+        ++points_;
+        if (file_ == nullptr || file_->in_place()) return;
+        std::string why;
+        if (!file_->put_in_place(why)) failed(why);
+    }
 
     void event(const input::Event& e, bool taken) override {
         if (!taken) return;  // a key combination that stores nothing is no input
@@ -57,6 +86,8 @@ public:
     void quit() {
         if (pending_.empty()) note_screen();
         write_step(pending_.empty() ? "quit" : "; quit");
+        std::string why;
+        if (file_ != nullptr && !file_->put_in_place(why)) failed(why);
         end();
     }
 
@@ -86,25 +117,37 @@ private:
         last_step_ = at_;
     }
 
-    // One whole line at a time, flushed: each line reaches the file as it
-    // is written, so a killed program leaves a valid script. (Flushed here
-    // rather than line-buffered: MSVCRT's _IOLBF buffers whole blocks.)
+    // One whole line with one write, straight into the file (no buffer
+    // that a kill would lose, none that splits a long line in pieces).
     void write(const std::string& text) {
-        if (file_ == nullptr) {
+        std::string why;
+        if (file_ == nullptr)
             memory_ += text;
-        } else if (std::fputs(text.c_str(), file_) < 0 || std::fflush(file_) != 0) {
-            failed(errno);
-        }
+        else if (!file_->write(text, why))
+            failed(why);
     }
 
-    // The first write error is said once; the program runs on.
-    void failed(int error) {
+    // Said once, naming the file. Before the run starts, begin's caller
+    // says it; once it runs, the run ends with kWriteFailed: whole lines up
+    // to the failure stay (in place once the run had begun), and nothing
+    // is appended after a line that was cut.
+    void failed(const std::string& why) {
         if (error_reported_) return;
         error_reported_ = true;
-        std::fprintf(stderr, "vovorev: cannot write the recording: %s\n", std::strerror(error));
+        if (!began_) {
+            first_error_ = why;
+            return;
+        }
+        std::fprintf(stderr, "vovorev: cannot write the recording %s: %s\n",
+                     shown_text(path_, kShownPathBytes, true).c_str(), why.c_str());
+        end();
+        end_program(kWriteFailed);
     }
 
-    std::FILE* file_ = nullptr;
+    bool began_ = false;  // begin's caller has seen the header written
+    os::OutputFile* file_ = nullptr;
+    std::string path_;
+    std::string first_error_;
     std::string memory_;
     long long points_ = 0;  // places the program could take input since the previous step
     std::string pending_;   // the current step's commands
@@ -116,11 +159,16 @@ private:
 };
 
 Recorder g_recorder;
+os::OutputFile g_file;
 bool g_recording = false;
 
+// A run that ends other than by quitting (a failed start, a lost display)
+// keeps what is in place, and leaves the name as it was if nothing is.
 void on_end(int status) {
     if (g_recording && status == 0) g_recorder.quit();
 }
+
+void end_at_exit() { g_recorder.end(); }
 
 void listen() {
     g_recording = true;
@@ -132,19 +180,21 @@ void listen() {
 
 bool start_file(const std::string& path, std::string& why) {
     stop();
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        why = std::strerror(errno);
+    if (!g_file.begin(path, why)) return false;
+    g_recorder.begin(&g_file, path);
+    if (!g_recorder.began(why)) {
+        g_file.abandon();
         return false;
     }
-    g_recorder.begin(file);
+    static const bool at_exit = std::atexit(end_at_exit) == 0;
+    (void)at_exit;
     listen();
     return true;
 }
 
 void start_memory() {
     stop();
-    g_recorder.begin(nullptr);
+    g_recorder.begin(nullptr, "");
     listen();
 }
 

@@ -18,9 +18,14 @@
 
 namespace platform::record {
 
-// Starts recording into `path`, which is created or emptied; each line is
-// written whole as its step ends, so that what a killed run leaves is a
-// valid script. False, saying why, when the file cannot be written.
+// Starts recording for `path`: the header goes into a new hidden file beside
+// it, which takes the name (replacing what was there) at the first place
+// the program can take input, when the run has really begun; a run that
+// never gets there leaves the name as it was. Each line is then appended
+// whole with one write as its step ends, so that what a killed run leaves
+// is a valid script; a write that fails ends the run with status 3, naming
+// the file. False, saying why, when the file cannot be begun (refused when
+// `path` is there and not a regular file).
 bool start_file(const std::string& path, std::string& why);
 // Starts recording into memory (the page, which saves it on request); any
 // earlier recording in memory is dropped.

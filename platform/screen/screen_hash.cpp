@@ -19,7 +19,20 @@ int digit_value(char c) {
 
 }  // namespace
 
-std::uint64_t screen_hash() { return screen_hash(screen()); }
+// A replay checks the screen on every line of a recording, most often a
+// screen nothing was drawn on since the last check: the hash is taken anew
+// only when the screen's generation moved (it does on every write).
+std::uint64_t screen_hash() {
+    static std::uint64_t hashed_generation = 0, hash = 0;
+    static bool hashed = false;
+    const std::uint64_t generation = screen().generation();
+    if (!hashed || generation != hashed_generation) {
+        hash = screen_hash(screen());
+        hashed_generation = generation;
+        hashed = true;
+    }
+    return hash;
+}
 
 std::uint64_t screen_hash(const Framebuffer& pixels) {
     std::uint64_t hash = kOffsetBasis;

@@ -159,11 +159,10 @@ Mistake read_screen(const Words& w, Command& c) {
     return {};
 }
 
-// The longest `wait` (24 days) and the largest `after`: far beyond any
-// session (a program that polls without pause makes some ten million
-// places a second).
+// The longest `wait` (24 days) and the largest `after`, as the format
+// gives them (a replay that counts to the largest takes minutes).
 constexpr long long kMaxWait = 2147483647;
-constexpr long long kMaxPlaces = 999999999999999999;
+constexpr long long kMaxPlaces = 2147483647;
 
 Mistake read_wait(const Words& w, Command& c) {
     long long ms = 0;
@@ -311,6 +310,10 @@ Mistake read_command(const Words& w, int line, std::vector<Step>& steps, bool sh
 
 Mistake read_line(std::string_view text, int line, std::vector<Step>& steps) {
     text = text.substr(0, text.find('#'));
+    // Counted before anything is made of them: a line's steps are held
+    // while it is applied.
+    if (static_cast<std::size_t>(std::count(text.begin(), text.end(), ';')) >= kMaxLineCommands)
+        return "a line has at most " + std::to_string(kMaxLineCommands) + " commands";
     std::vector<Words> commands;
     while (true) {
         const std::size_t semicolon = text.find(';');

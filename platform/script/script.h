@@ -87,9 +87,16 @@ struct Parsed {
     std::string error;  // "LINE: what is wrong" when !ok
 };
 
-// The largest script a run reads: 4 MiB, far beyond any hand-written or
-// generated script (a click a line is about 15 bytes).
-constexpr std::size_t kMaxScriptBytes = std::size_t(4) << 20;
+// The largest script a run reads: 64 MiB, far beyond any hand-written or
+// generated script (a click a line is about 15 bytes), and room for a
+// recorded session of about a million steps (some 70 bytes a step: over an
+// hour of the busiest mouse use). The run holds the text whole.
+constexpr std::size_t kMaxScriptBytes = std::size_t(64) << 20;
+// The most commands a line holds (its semicolons and one): a recorded burst,
+// all the events of one poll on one line, stays far below (SDL's queue holds
+// at most 65,535 events), and the steps of one line, held while it is
+// applied, stay some 10 MB at most.
+constexpr std::size_t kMaxLineCommands = 65536;
 
 Parsed parse(std::string_view text);
 

@@ -14,10 +14,12 @@ namespace platform {
 constexpr std::size_t kShownPathBytes = 256;
 
 // `text` as a message shows it: bytes that a terminal would not show as
-// themselves (NUL, the other control bytes, DEL, and UTF-8's C1 controls
-// U+0080..U+009F; with !keep_non_ascii also every byte outside ASCII, so
-// that a stray byte-order mark is seen) as \xNN, and cut after `most` bytes
-// with "...".
+// themselves as \xNN (NUL, the other control bytes, DEL, every byte that is
+// not part of a printable UTF-8 character: raw 0x80..0xFF outside a valid
+// sequence, UTF-8's C1 controls U+0080..U+009F; with !keep_non_ascii also
+// every byte outside ASCII, so that a stray byte-order mark is seen), and
+// cut after at most `most` bytes of `text`, never inside a character, with
+// "...".
 std::string shown_text(std::string_view text, std::size_t most, bool keep_non_ascii);
 
 }  // namespace platform

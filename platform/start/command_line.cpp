@@ -201,11 +201,12 @@ std::string usage_text() {
         "Options may be abbreviated to any beginning that names one option only\n"
         "(--sca=2).\n"
         "\n"
-        "Exit status: 0 when the program ends (SIGTERM and SIGINT too), 1 when no\n"
-        "display could be opened or the display was lost, 2 for a bad command line\n"
-        "or a script that cannot be used, 3 when a script's expectation failed or\n"
-        "its run was cut short, 4 when this help or the version could not be\n"
-        "written.\n";
+        "Exit status: 0 when the program ends (SIGTERM, SIGINT and SIGHUP too), 1\n"
+        "when no display could be opened or the display was lost, 2 for a bad\n"
+        "command line, a script that cannot be used or files of a run that clash,\n"
+        "3 when a script's expectation failed, its run was cut short or a file it\n"
+        "writes could not be written, 4 when this help or the version could not\n"
+        "be written.\n";
     return text;
 }
 

@@ -54,10 +54,12 @@ constexpr int kStatusWriteFailed = 4;
 // kStatusWriteFailed when standard output cannot take the text).
 int take_command_line(int argc, const char* const* argv);
 
-// The files a run writes as it goes, opened before the program starts:
-// the recording (VOVOREV_RECORD). Returns -1 when the run may start, else
-// the exit status (2) after saying on one line what cannot be done: a
-// recording that cannot be written, a video without a script.
+// The files a run writes as it goes, checked before the program starts
+// (no output is the script or another output, by file identity; the
+// recording and the video are regular files or nothing yet), and the
+// recording begun. Returns -1 when the run may start, else the exit status
+// (2) after saying on one line what cannot be done: two files that are one,
+// a recording that cannot be written, a video without a script.
 int open_run_files();
 
 }  // namespace platform

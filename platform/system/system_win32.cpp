@@ -5,12 +5,14 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/system/system.h"
 
@@ -161,6 +163,8 @@ bool read_regular_file(const std::string& path, std::size_t most, std::string& o
     return ok;
 }
 
+std::FILE* open_for_reading(const std::string& path) { return _wfopen(wide(path).c_str(), L"rb"); }
+
 bool path_exists(const std::string& path) { return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::string executable_folder() {
@@ -270,7 +274,8 @@ std::FILE* open_line_file(const std::string& path, int& error) {
 
 // CREATE_NEW: made here or not at all. (A symbolic link at the name is a
 // name taken as well.)
-std::FILE* create_new_file(const std::string& path, bool& exists, std::string& why) {
+std::FILE* create_new_file(const Folder& folder, const std::string& name, bool& exists, std::string& why) {
+    const std::string path = folder.path + name;
     const HANDLE file =
         CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -310,15 +315,28 @@ FileKind file_kind(const std::string& path) {
     return disk ? FileKind::regular : FileKind::other;
 }
 
-bool replace_file(const std::string& from, const std::string& to, std::string& why) {
-    if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    why = error_text(GetLastError());
+// Another run replacing the same name at the same moment holds it for that
+// moment (access denied, a sharing violation): tried again a little later,
+// so that two runs end as on Linux, one whole file there.
+bool replace_file(const Folder& folder, const std::string& from_name, const std::string& to_name, std::string& why) {
+    const std::string from = folder.path + from_name, to = folder.path + to_name;
+    constexpr int kTries = 200;
+    DWORD error = 0;
+    for (int i = 0; i < kTries; ++i) {
+        if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        error = GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) break;
+        Sleep(5);
+    }
+    why = error_text(error);
     return false;
 }
 
 // MoveFileEx without MOVEFILE_REPLACE_EXISTING renames only to a free name.
-bool rename_to_free_name(const std::string& from, const std::string& to, bool& exists, std::string& why) {
+bool rename_to_free_name(const Folder& folder, const std::string& from_name, const std::string& to_name, bool& exists,
+                         std::string& why) {
+    const std::string from = folder.path + from_name, to = folder.path + to_name;
     if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH)) return exists = false, true;
     const DWORD error = GetLastError();
     exists = name_taken(error);
@@ -326,7 +344,88 @@ bool rename_to_free_name(const std::string& from, const std::string& to, bool& e
     return false;
 }
 
-void remove_file(const std::string& path) { DeleteFileW(wide(path).c_str()); }
+void remove_file(const Folder& folder, const std::string& name) { DeleteFileW(wide(folder.path + name).c_str()); }
+
+FileKind file_kind(const Folder& folder, const std::string& name) { return file_kind(folder.path + name); }
+
+std::string folder_of(const std::string& path) {
+    const std::size_t end = path.find_last_of("\\/:");
+    return end == std::string::npos ? std::string() : path.substr(0, end + 1);
+}
+
+std::string name_in_folder(const std::string& path) { return path.substr(folder_of(path).size()); }
+
+// Nothing is held open: each call is given the folder's path.
+bool open_folder(const std::string& path, Folder& out, std::string& why) {
+    out.path = path.empty() || path.back() == '\\' || path.back() == '/' || path.back() == ':' ? path : path + '\\';
+    const DWORD attributes = GetFileAttributesW(wide(path.empty() ? "." : path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
+    why = attributes == INVALID_FILE_ATTRIBUTES ? error_text(GetLastError()) : "it is not a folder";
+    return false;
+}
+
+void close_folder(Folder&) {}
+
+bool file_identity(const std::string& path, FileIdentity& out) {
+    // No access asked: a file another program holds open is looked at all
+    // the same; FILE_FLAG_BACKUP_SEMANTICS opens a folder too.
+    const HANDLE file = CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    if (ok)
+        out = {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return ok;
+}
+
+FileHandle create_new_handle(const Folder& folder, const std::string& name, bool& exists, std::string& why) {
+    const std::string path = folder.path + name;
+    // Others may read it while it is written (a recording watched as it
+    // grows) and rename or remove it, as on Linux.
+    const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        exists = name_taken(error);
+        why = error_text(error);
+        return kNoFile;
+    }
+    exists = false;
+    return reinterpret_cast<FileHandle>(file);
+}
+
+// WriteFile to a disk file takes all it is given or fails; the loop is for
+// what returns less all the same.
+bool write_whole(FileHandle file, const void* data, std::size_t size, std::string& why) {
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+        DWORD put = 0;
+        if (!WriteFile(reinterpret_cast<HANDLE>(file), at, piece, &put, nullptr) || put == 0) {
+            const DWORD error = GetLastError();
+            why = error_text(error != 0 ? error : ERROR_DISK_FULL);
+            return false;
+        }
+        at += put;
+        size -= put;
+    }
+    return true;
+}
+
+bool truncate_handle(FileHandle file, std::uint64_t size) {
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(size);
+    const HANDLE h = reinterpret_cast<HANDLE>(file);
+    return SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+}
+
+bool close_handle(FileHandle file, std::string& why) {
+    if (CloseHandle(reinterpret_cast<HANDLE>(file))) return true;
+    why = error_text(GetLastError());
+    return false;
+}
 
 bool make_folder(const std::string& path, std::string& why) {
     const std::wstring name = wide(path);
@@ -344,9 +443,34 @@ bool make_folder(const std::string& path, std::string& why) {
 
 void start_quit_path() { SetConsoleCtrlHandler(quit_on_console_event, TRUE); }
 
+namespace {
+
+SRWLOCK g_removals_lock = SRWLOCK_INIT;
+std::vector<std::string> g_quit_removals;
+
+}  // namespace
+
+void remove_on_quit(const Folder& folder, const std::string& name) {
+    AcquireSRWLockExclusive(&g_removals_lock);
+    g_quit_removals.push_back(folder.path + name);
+    ReleaseSRWLockExclusive(&g_removals_lock);
+}
+
+void forget_on_quit(const Folder& folder, const std::string& name) {
+    AcquireSRWLockExclusive(&g_removals_lock);
+    std::erase(g_quit_removals, folder.path + name);
+    ReleaseSRWLockExclusive(&g_removals_lock);
+}
+
 void set_quit_status(int status) { g_quit_status.store(status); }
 
+// A console event comes on a thread of its own, where all of this may be
+// done. (A handle still open keeps its file until the process has gone:
+// the file is marked for removal then.)
 void quit_now() {
+    AcquireSRWLockExclusive(&g_removals_lock);
+    for (const std::string& path : g_quit_removals) DeleteFileW(wide(path).c_str());
+    ReleaseSRWLockExclusive(&g_removals_lock);
     std::fflush(nullptr);
     ExitProcess(static_cast<UINT>(g_quit_status.load()));
 }

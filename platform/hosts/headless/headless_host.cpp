@@ -226,7 +226,7 @@ HeadlessHost* HeadlessHost::instance = nullptr;
 // or an endless one (/dev/zero) is refused after that much, not read whole.
 std::string read_script(const std::string& file) {
     const std::string path = shown_text(file, kShownPathBytes, true);
-    std::FILE* f = std::fopen(file.c_str(), "rb");
+    std::FILE* f = os::open_for_reading(file);
     if (f == nullptr) refuse("0: cannot read " + path + ": " + std::strerror(errno));
     std::string text;
     char buffer[65536];

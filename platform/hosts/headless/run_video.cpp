@@ -16,6 +16,11 @@ constexpr std::size_t kPixels = static_cast<std::size_t>(kScreenWidth) * kScreen
 // ends are rounded, not frame lengths, so that no error adds up.
 std::int64_t centiseconds(std::int64_t ms) { return (ms + 5) / 10; }
 
+std::string limits_text() {
+    return "a video may be (" + std::to_string(kLongestVideoMs / 3600000) + " hours, " +
+           std::to_string(kLargestVideoBytes >> 30) + " GiB)";
+}
+
 // Whether `a` and `b` hold the same pixels in `box` (inside the screen).
 bool same_in(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, const PixelBox& box) {
     for (int y = box.top; y < box.bottom; ++y) {
@@ -64,6 +69,8 @@ bool RunVideo::open(const std::string& path, int scale, std::string& why) {
 bool RunVideo::emit(std::int64_t end_ms, std::string& why) {
     const std::int64_t end_cs = centiseconds(end_ms);
     if (pending_start_ < 0 || end_cs <= written_cs_) return true;
+    if (end_cs > kLongestVideoMs / 10) return why = "it would be longer than " + limits_text(), false;
+    if (gif_.size() > kLargestVideoBytes) return why = "it would be larger than " + limits_text(), false;
     const std::int64_t length = end_cs - written_cs_;
     written_cs_ = end_cs;
     const PixelBox changed = since_written_;
@@ -94,15 +101,10 @@ bool RunVideo::present(std::int64_t ms, std::string& why) {
 
 bool RunVideo::finish(std::int64_t ms, std::string& why) {
     if (!gif_.is_open()) return true;
-    const bool ok = emit(std::max(ms, pending_start_ + kDefaultStepMs), why);
-    std::string close_why;
-    if (!gif_.close(close_why) && ok) return why = close_why, false;
-    return ok;
+    if (!emit(std::max(ms, pending_start_ + kDefaultStepMs), why)) return gif_.abandon(), false;
+    return gif_.close(why);
 }
 
-void RunVideo::stop() {
-    std::string unused;
-    gif_.close(unused);
-}
+void RunVideo::stop() { gif_.abandon(); }
 
 }  // namespace platform

@@ -17,6 +17,13 @@ namespace platform {
 // frame at least: long enough to see what a click did.
 constexpr std::int64_t kDefaultStepMs = 300;
 
+// The longest and the largest video a run makes: far beyond any session
+// worth watching, and short of filling a disk, whatever a small script
+// asks (a still screen costs some 25 bytes per 655 s, a GIF frame's most).
+// A run that would pass them makes no video and fails as for a write.
+constexpr std::int64_t kLongestVideoMs = std::int64_t(10) * 3600 * 1000;
+constexpr std::uint64_t kLargestVideoBytes = std::uint64_t(1) << 30;
+
 // The run's clock, in milliseconds. Delays move it on, but only a delay
 // after something was drawn: one in a loop that only polls (a held button
 // waiting for its release) is time the user takes, which the next step's
@@ -49,7 +56,8 @@ public:
     bool present(std::int64_t ms, std::string& why);
     // The run is over at `ms`: the last frame and the file's end.
     bool finish(std::int64_t ms, std::string& why);
-    // No more frames (the file could not be written).
+    // No more frames, and no file (it could not be written whole): what was
+    // at the path stays as it was.
     void stop();
 
 private:

@@ -54,6 +54,7 @@ sigset_t quit_signals() {
     sigemptyset(&set);
     sigaddset(&set, SIGTERM);
     sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGHUP);  // the terminal closed: the user has gone
     return set;
 }
 
