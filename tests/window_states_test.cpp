@@ -92,9 +92,7 @@ TEST_F(WindowStates, RepaintIsRepeatable) {
         mouse_call(2, 0, 0, 0);
         platform::mouse().host_move(10, 10);
         routine();
-        for (int y = 0; y < platform::kScreenHeight; ++y)
-            for (int x = 0; x < platform::kScreenWidth; ++x)
-                ASSERT_EQ(platform::screen().at(x, y), first.at(x, y)) << x << "," << y;
+        ASSERT_TRUE(testing_screen::same_screen(platform::screen(), first));
         EXPECT_TRUE(platform::mouse().visible());
         EXPECT_EQ(platform::mouse().x(), 320);
         EXPECT_EQ(platform::mouse().y(), 240);

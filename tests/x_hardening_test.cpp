@@ -177,8 +177,7 @@ TEST_F(XQuit, TraceWriteErrorsAreReportedOnce) {
     start_program(1, {{"VOVOREV_TRACE", "/dev/full"}});
     expect_screen(testing_program::kNormalPixels, "the normal state");
     for (int i = 0; i < 50; ++i) move(100 + i % 2, 100);
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(end_with_alt_f4(), 0);
     EXPECT_EQ(program->errors(), "vovorev: cannot write the trace file /dev/full: No space left on device\n");
 }
 
@@ -229,8 +228,7 @@ TEST_F(XQuit, BadWindowSettingsGiveTheirMessageAndTheWindowRuns) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.value.substr(0, 20));
         start_program(0, {{c.name, c.value}});
         if (HasFatalFailure()) return;
-        key("alt+F4");
-        EXPECT_EQ(program->wait_exit(kGuard), 0);
+        EXPECT_EQ(end_with_alt_f4(), 0);
         const std::string err = program->errors();
         if (c.err_start.empty())
             EXPECT_EQ(err, "");
@@ -332,8 +330,7 @@ TEST_F(XWindow, PrintScreenNeverFollowsOrReplacesWhatIsAtItsNames) {
     expected.insert(expected.end(), {picture.filename().string(), "stderr", "stdout"});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names_in(folder), expected) << "no other file left in the folder";
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(end_with_alt_f4(), 0);
     fs::remove_all(outside);
 }
 
@@ -357,8 +354,7 @@ TEST_F(XWindow, PrintScreenOnAFullDiskLeavesNothingAndSaysWhyEachTime) {
         std::this_thread::sleep_for(20ms);
     EXPECT_EQ(program->errors(), line + line);
     EXPECT_EQ(names_in(program->folder()), (std::vector<std::string>{"stderr", "stdout"}));
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(end_with_alt_f4(), 0);
 }
 
 // Write errors are errors, never a signal death: a trace FIFO whose reader
@@ -374,8 +370,7 @@ TEST_F(XQuit, AReaderThatHasGoneIsNoSignalDeath) {
     trace.close_reader();
     for (int i = 0; i < 20; ++i) move(100 + i % 2, 100);
     expect_screen(testing_program::kNormalPixels, "the window still runs");
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(end_with_alt_f4(), 0);
     EXPECT_EQ(program->errors(), "vovorev: cannot write the trace file " + fifo + ": Broken pipe\n");
 
     stderr_reader_gone = true;
@@ -389,8 +384,7 @@ TEST_F(XQuit, AReaderThatHasGoneIsNoSignalDeath) {
         for (const std::string& name : names_in(program->folder())) saved |= name.rfind("vovorev-", 0) == 0;
     EXPECT_TRUE(saved) << "the picture is saved";
     expect_screen(testing_program::kNormalPixels, "the window still runs after saying where");
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(end_with_alt_f4(), 0);
 }
 
 // An X server that never answers (stopped): SDL waits in its start for good,

@@ -30,11 +30,7 @@ constexpr OptionSummary kActions[] = {
 // that no argument can forge a line of its own.
 std::string quoted(const std::string& text) {
     constexpr std::size_t kLongest = 40;
-    // Appended: GCC 12 at -O3 (the package's build) warns falsely
-    // (-Wrestrict) on "'" + std::string.
-    std::string out = "'";
-    out.append(shown_text(text, kLongest, true)).append("'");
-    return out;
+    return "'" + shown_text(text, kLongest, true) + "'";
 }
 
 CommandLine refuse(const std::string& problem) {
@@ -169,9 +165,8 @@ std::string usage_text() {
         std::string left = std::string("  --") + row.option + (takes_value ? std::string("=") + row.value_name : "");
         left.resize(std::max<std::size_t>(left.size() + 2, 20), ' ');
         text += left + setting_help(row) + "\n";
-        // Appended, not "=" + std::string: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
-        text.append(20, ' ').append(row.variable).append("=").append(takes_value ? row.value_name : "1");
-        text.append("; default: ").append(row.fallback).append("\n");
+        text += std::string(20, ' ') + row.variable + "=" + (takes_value ? row.value_name : "1") +
+                "; default: " + row.fallback + "\n";
     }
     text +=
         "  -h, --help        show this help and exit\n"

@@ -61,15 +61,8 @@ Host* load_window_module(std::string& why) {
     std::string folder = os::executable_folder();
     if (folder.empty()) folder.push_back('.');
     folder += os::kPathSeparator;
-    // Built by appending: GCC 12 warns falsely (-Wrestrict) about chains of
-    // operator+ on strings.
-    std::string beside = folder;
-    beside += kWindowModule;
-    std::string installed = folder;
-    installed += VOVOREV_WINDOW_MODULE_DIR;
-    installed += os::kPathSeparator;
-    installed += kWindowModule;
-    const std::string candidates[] = {beside, installed};
+    const std::string candidates[] = {folder + kWindowModule,
+                                      folder + VOVOREV_WINDOW_MODULE_DIR + os::kPathSeparator + kWindowModule};
     // The first that exists is the one; if none does, the installed place
     // is the one named.
     const std::string* chosen = &candidates[1];
