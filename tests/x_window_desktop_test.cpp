@@ -207,6 +207,9 @@ TEST_F(XWindow, ArrowStaysInsideThePictureOverTheBars) {
     expect_screen(kNormalPixels, "the normal state");
     program->xdotool({"windowsize", program->window(), "1000", "700"});
     at = {180, 110, 1};
+    // The picture in its new place first: a click sent before the program
+    // has laid it out anew would land where the picture no longer is.
+    expect_screen(kNormalPixels, "the normal state, centred in the larger window");
     click(kNormalMaximise.x, kNormalMaximise.y);
     expect_screen(kMaximisedPixels, "maximised");
     // Left of the picture: the arrow's hot spot on column 0, so its fill
