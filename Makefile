@@ -4,12 +4,15 @@
 #               runs every test
 # `make help` (or a bare `make`) lists every target.
 #   make windows  cross-builds the Windows program, its zip and installer (build-windows/)
+# Each build folder is a named configuration of CMakePresets.json (plain,
+# sanitized, bench, package, fuzz, windows, web): `cmake --preset NAME`
+# and `cmake --build --preset NAME` make the same folder by hand.
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
 
 .DEFAULT_GOAL := help
-.PHONY: help run test test-groups windows windows-test setup setup-test setup-windows build build-asan bench \
+.PHONY: help run test test-groups windows windows-test setup setup-test setup-windows build build-asan bench bench-configure \
   screenshots lint lint-check clean setup-web web web-test serve package package-test fuzz soak
 
 # One line a target: the lines under "help:" below, in this order.
@@ -17,7 +20,8 @@ help:
 	@echo 'make             this list (the same as make help)'
 	@echo 'make run         installs what building and running need, builds the program, opens its window;'
 	@echo '                 options for it: make run ARGS="--scale 1"'
-	@echo 'make test        installs the test, package and browser tools, builds plain and sanitized, runs every test'
+	@echo 'make test        installs the test, package, browser and Windows tools, builds plain, sanitized and'
+	@echo '                 for Windows, runs every test'
 	@echo 'make build       the plain build with its tests (build/), no run'
 	@echo 'make build-asan  the sanitized build with its tests (build-asan/)'
 	@echo 'make package     the Debian source and binary packages (build-package/package/vovorev_VERSION_ARCH.deb)'
@@ -27,7 +31,7 @@ help:
 	@echo 'make web-test    the page in headless browsers (tools/web_test.sh)'
 	@echo 'make windows     the Windows program cross-built, its zip and installer (build-windows/)'
 	@echo 'make windows-test  its tests under wine'
-	@echo 'make lint        clang-format and clang-tidy over the tree, no finding allowed (tools/lint.sh)'
+	@echo 'make lint        clang-format and clang-tidy over every source, no finding allowed (tools/lint.sh)'
 	@echo 'make screenshots the pictures in docs/, made from scripts'
 	@echo 'make bench       the drawing and present benchmarks (docs/benchmarks.md)'
 	@echo 'make fuzz        each fuzz target for FUZZ_SECONDS (docs/reliability.md)'
@@ -50,24 +54,25 @@ setup-windows:
 # Configured every time: a build folder first made by make run, before the
 # test libraries were installed, then finds them.
 build: setup-test
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOVOREV_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --preset plain
+	cmake --build --preset plain -j $(JOBS)
 
 build-asan: setup-test
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVOVOREV_SANITIZE=ON -DVOVOREV_WERROR=ON
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cmake --preset sanitized
+	cmake --build --preset sanitized -j $(JOBS)
 
 # Only the program, quietly: the build's output shows only when it fails.
 # Options for the program: make run ARGS="--scale 1".
 run: setup
-	@mkdir -p $(BUILD); [ -f $(BUILD)/Makefile ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOVOREV_WERROR=ON >$(BUILD)/make-run.log 2>&1 \
+	@mkdir -p $(BUILD); [ -f $(BUILD)/Makefile ] || cmake --preset plain >$(BUILD)/make-run.log 2>&1 \
 	  || { cat $(BUILD)/make-run.log; exit 1; }
 	@cmake --build $(BUILD) -j $(JOBS) --target vovorev >$(BUILD)/make-run.log 2>&1 || { cat $(BUILD)/make-run.log; exit 1; }
 	@./$(BUILD)/vovorev $(ARGS)
 
 # The Windows group (under wine) and the lint run beside the others; each
-# group's output shows when it is done.
-test: build build-asan windows
+# group's output shows when it is done. The lint reads the compile commands
+# of the plain, bench, Windows and web builds.
+test: build build-asan windows web bench-configure
 	$(MAKE) --no-print-directory -j3 --output-sync=target test-groups windows-test lint-check
 
 test-groups:
@@ -76,15 +81,16 @@ test-groups:
 	$(MAKE) --no-print-directory package-test
 	$(MAKE) --no-print-directory web-test
 
-# The benchmarks, in an optimised build of their own; see docs/benchmarks.md.
-# -O2 as the program's own build (GCC 12 at -O3 warns falsely in std::string);
-# loops aligned, so that where the linker puts a loop cannot swing a ratio.
+# The benchmarks, in an optimised build of their own (the preset bench);
+# see docs/benchmarks.md. -O2 as the program's own build; loops aligned, so
+# that where the linker puts a loop cannot swing a ratio.
 BENCH_BUILD := build-bench
-bench: setup-test
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG -falign-loops=32" \
-	  -DVOVOREV_BENCH=ON -DVOVOREV_TESTS=OFF
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target vovorev_bench
+bench: bench-configure
+	cmake --build --preset bench -j $(JOBS)
 	./$(BENCH_BUILD)/vovorev_bench
+
+bench-configure: setup-test
+	cmake --preset bench
 
 # The pictures in docs/, made by running the program under its scripts, and
 # the README's animation, docs/session.gif, the video of session.vsc. They
@@ -116,9 +122,8 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := script_parser stroked_font drawing program command_line
 fuzz:
 	@tools/setup.sh --fuzz
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DVOVOREV_FUZZ=ON -DVOVOREV_SANITIZE=ON -DVOVOREV_TESTS=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix vovorev_fuzz_,$(FUZZ_TARGETS))
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS) --target $(addprefix vovorev_fuzz_,$(FUZZ_TARGETS))
 	tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # make soak: SOAK_STEPS (default 1,000,000) random steps through the
@@ -128,14 +133,20 @@ soak: build-asan
 	VOVOREV_SOAK_STEPS=$(SOAK_STEPS) ./$(ASAN_BUILD)/tests/vovorev_soak
 
 # The style and the static checks: .clang-format, .clang-tidy (tools/lint.sh),
-# on the plain build's compile commands.
-lint: build
-	tools/lint.sh $(BUILD)
+# on the compile commands of the plain, bench, Windows and web builds (each
+# configured; the checks need no build). Every tracked .cpp file is in one.
+LINT_BUILDS = $(BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD)
+lint: setup-test setup-windows setup-web
+	cmake --preset plain >/dev/null
+	cmake --preset bench >/dev/null
+	cmake --preset windows >/dev/null
+	. tools/web_env.sh && cmake --preset web >/dev/null
+	tools/lint.sh $(LINT_BUILDS)
 
-# The same, on a plain build made already (make test runs it beside the
-# other groups).
+# The same, on the builds made already (make test runs it beside the other
+# groups).
 lint-check:
-	tools/lint.sh $(BUILD)
+	tools/lint.sh $(LINT_BUILDS)
 
 # lintian, reprotest (the same bytes again), the file list, the unpacked
 # package's tests, headless and in Xvfb.
@@ -150,11 +161,10 @@ clean:
 # vovorev-VERSION-setup.exe (NSIS); the tests (label windows) in the same
 # build, run by tools/windows_test.sh in a wine prefix of its own.
 WINDOWS_BUILD := build-windows
-# -O2 as the Linux builds (GCC 12 at -O3 warns falsely in std::string).
+# The preset windows: -O2, as the Linux builds.
 windows: setup-windows
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-	  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DVOVOREV_WERROR=ON
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cmake --preset windows
+	cmake --build --preset windows -j $(JOBS)
 
 windows-test: windows
 	tools/windows_test.sh $(WINDOWS_BUILD) -j $(JOBS)

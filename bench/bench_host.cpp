@@ -35,8 +35,8 @@ BenchHost& host() {
 
 }  // namespace bench
 
-namespace platform {
+namespace {
 // initgraph asks for the default host when none is in charge; in the
 // benchmark binary that is always the benchmark host.
-Host* make_default_host() { return &bench::host(); }
-}  // namespace platform
+const bool g_registered = (platform::set_host_maker([]() -> platform::Host* { return &bench::host(); }), true);
+}  // namespace

@@ -10,13 +10,15 @@
 
 #include <cstdio>
 
-#include "app/program.h"
-#include "app/state.h"
 #include "bench/bench_host.h"
 #include "bench/program_snapshot.h"
 #include "bench/timing.h"
+#include "menu/menu.h"
 #include "platform/devices/bios_keyboard.h"
 #include "platform/devices/mouse_driver.h"
+#include "services/services.h"
+#include "services/state.h"
+#include "window/window.h"
 
 int program_main();
 

@@ -4,13 +4,15 @@
 // and program variables.
 #include <benchmark/benchmark.h>
 
-#include "app/program.h"
-#include "app/state.h"
 #include "bench/bench_host.h"
 #include "bench/program_snapshot.h"
 #include "bench/timing.h"
+#include "menu/menu.h"
 #include "menu/menu_items.h"
 #include "platform/devices/mouse_driver.h"
+#include "services/services.h"
+#include "services/state.h"
+#include "window/window.h"
 
 namespace bench {
 

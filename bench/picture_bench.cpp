@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "bench/program_snapshot.h"
 #include "bench/timing.h"
+#include "menu/menu.h"
 #include "platform/present/png_file.h"
 #include "platform/screen/framebuffer.h"
+#include "services/services.h"
+#include "window/window.h"
 
 namespace bench {
 

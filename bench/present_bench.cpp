@@ -10,16 +10,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/program.h"
 #include "bench/floors.h"
 #include "bench/program_snapshot.h"
 #include "bench/timing.h"
+#include "menu/menu.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/frame/frame_compose.h"
 #include "platform/graphics.h"
 #include "platform/present/present.h"
 #include "platform/present/scaling.h"
 #include "platform/screen/framebuffer.h"
+#include "services/services.h"
+#include "window/window.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

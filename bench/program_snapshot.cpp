@@ -2,13 +2,15 @@
 
 #include <cstring>
 
-#include "app/program.h"
-#include "app/state.h"
 #include "bench/bench_host.h"
+#include "menu/menu.h"
 #include "platform/devices/bios_keyboard.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/graphics.h"
 #include "platform/screen/framebuffer.h"
+#include "services/services.h"
+#include "services/state.h"
+#include "window/window.h"
 
 namespace bench {
 

@@ -17,13 +17,6 @@ void must(bool condition) {
     if (!condition) std::abort();
 }
 
-bool is_setting(const std::string& variable) {
-    for (const char* known : {"VOVOREV_SCALE", "VOVOREV_FULLSCREEN", "VOVOREV_SCRIPT", "VOVOREV_RECORD",
-                              "VOVOREV_VIDEO", "VOVOREV_TRACE", "VOVOREV_BUSY_POLL", "VOVOREV_ANNOUNCE"})
-        if (variable == known) return true;
-    return false;
-}
-
 void check_refusal(const std::string& problem) {
     must(!problem.empty() && problem.size() < 400);
     for (std::size_t i = 0; i < problem.size(); ++i) {
@@ -35,14 +28,14 @@ void check_refusal(const std::string& problem) {
 }
 
 void check_settings(const platform::CommandLine& c) {
-    for (const auto& [variable, value] : c.settings) {
-        must(is_setting(variable) && !value.empty());
-        if (variable == "VOVOREV_SCALE") {
-            const int scale = std::atoi(value.c_str());
-            must(scale >= 1 && scale <= 16 && value.find_first_not_of("0123456789") == std::string::npos);
+    for (const auto& [setting, value] : c.settings) {
+        const platform::SettingRow& row = platform::setting_row(setting);
+        must(platform::value_accepted(row, value));
+        if (row.kind == platform::ValueKind::number) {
+            const int n = std::atoi(value.c_str());
+            must(n >= row.least && n <= row.most && value.find_first_not_of("0123456789") == std::string::npos);
         }
-        if (variable == "VOVOREV_FULLSCREEN" || variable == "VOVOREV_BUSY_POLL" || variable == "VOVOREV_ANNOUNCE")
-            must(value == "1");
+        if (row.kind == platform::ValueKind::none) must(value == "1");
     }
 }
 

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/state.h"
 #include "platform/devices/bios_keyboard.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/graphics.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/script/script.h"
 #include "platform/seam/host.h"
+#include "services/state.h"
 #include "tests/program_invariants.h"
 
 int program_main();

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/script/script.h"
-#include "platform/seam/shown_text.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 void must(bool condition) {

@@ -1,10 +1,12 @@
 // A press on the title bar's caption buttons. The pointer is read again
 // here, so the button under it now decides; the command follows the release
 // (the pressed feedback waits for it), not the press.
-#include "app/caption_geometry.h"
-#include "app/program.h"
-#include "app/state.h"
+#include "menu/menu.h"
 #include "platform/graphics.h"
+#include "services/services.h"
+#include "services/state.h"
+#include "window/caption_geometry.h"
+#include "window/window.h"
 
 void top_button() {
     mouse_call(3, 0, 0, 0);

@@ -2,10 +2,11 @@
 // one step: it lights the item whose row holds the pointer when none is lit,
 // or un-lights the lit item when the pointer has left its row. Any other call
 // draws nothing and only reads the mouse once at its end.
-#include "app/program.h"
-#include "app/state.h"
+#include "menu/menu.h"
 #include "menu/menu_items.h"
 #include "platform/graphics.h"
+#include "services/services.h"
+#include "services/state.h"
 
 namespace {
 

@@ -1,11 +1,13 @@
 // The open system menu's loop: it alone reads the mouse and the keyboard
 // until the menu is finished. Each pass lights the item under the pointer,
 // acts on a counted press by where the last one was made, then on a key.
-#include "app/caption_geometry.h"
-#include "app/program.h"
-#include "app/state.h"
+#include "menu/menu.h"
 #include "menu/menu_items.h"
 #include "platform/graphics.h"
+#include "services/services.h"
+#include "services/state.h"
+#include "window/caption_geometry.h"
+#include "window/window.h"
 
 namespace {
 

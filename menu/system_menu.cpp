@@ -2,11 +2,12 @@
 // the panel will cover, show the icon pushed in and raised again, paint the
 // panel and the labels of the current state, then hand all input to the
 // menu loop.
-#include "app/caption_geometry.h"
-#include "app/program.h"
-#include "app/state.h"
+#include "menu/menu.h"
 #include "menu/menu_items.h"
 #include "platform/graphics.h"
+#include "services/services.h"
+#include "services/state.h"
+#include "window/caption_geometry.h"
 
 bool in_menu_row(int k, std::int16_t x, std::int16_t y) {
     const MenuItem& item = kMenuItems[k - 1];

@@ -2,9 +2,10 @@
 // "Size"): a raised panel beside the menu for half a second, then exactly
 // the old pixels back. It reads no input meanwhile, so presses and keys made
 // during it wait in the driver and the keyboard buffer for the menu loop.
-#include "app/program.h"
-#include "app/state.h"
+#include "menu/menu.h"
 #include "platform/graphics.h"
+#include "services/services.h"
+#include "services/state.h"
 
 void unuse_func() {
     std::int16_t midx = minx + 210;

@@ -8,13 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 
 #include "platform/script/script.h"
+#include "platform/settings/settings.h"
 #include "tests/program_runner.h"
 
 namespace {
@@ -165,7 +168,7 @@ TEST_F(BadInput, FontFilesInTheCurrentFolder) {
 TEST_F(BadInput, WindowSettingsInAHeadlessRun) {
     write(dir_ / "s.script", "key alt+f4\n");
     const std::string values[] = {"", "-5", "abc", std::string(100000, '9'), std::string(100000, 'x'), "0", "1"};
-    for (const char* name : {"VOVOREV_SCALE", "VOVOREV_TRACE", "VOVOREV_BUSY_POLL"}) {
+    for (const char* name : {"VOVOREV_SCALE", "VOVOREV_FULLSCREEN", "VOVOREV_TRACE", "VOVOREV_BUSY_POLL"}) {
         for (const std::string& v : values) {
             SCOPED_TRACE(std::string(name) + "=" + v.substr(0, 20));
             const Outcome r = run({{"VOVOREV_SCRIPT", (dir_ / "s.script").string()}, {name, v}});
@@ -173,6 +176,25 @@ TEST_F(BadInput, WindowSettingsInAHeadlessRun) {
             EXPECT_EQ(r.err, "");
         }
     }
+}
+
+// A video reads the scale: a variable that is no scale is warned of once,
+// and the video keeps the screen's size (a GIF's logical screen, bytes 6 to 9).
+TEST_F(BadInput, AVideoWarnsOfABadScaleVariableAndKeepsTheScreensSize) {
+    write(dir_ / "s.script", "wait 100; key alt+f4\n");
+    const std::string gif = (dir_ / "v.gif").string();
+    const Outcome r =
+        run({{"VOVOREV_SCRIPT", (dir_ / "s.script").string()}, {"VOVOREV_SCALE", "17"}}, "", {"--video", gif});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "vovorev: VOVOREV_SCALE=\"17\" is not a whole number from 1 to 16; using 1, the screen's own size\n");
+    const std::string bytes = slurp(gif);
+    ASSERT_GE(bytes.size(), 10u);
+    const auto le16 = [&](std::size_t i) {
+        return static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8;
+    };
+    EXPECT_EQ(le16(6), 640);
+    EXPECT_EQ(le16(8), 480);
 }
 
 // VOVOREV_SCRIPT with values that name no script.
@@ -198,6 +220,53 @@ TEST_F(BadInput, ScriptVariable) {
         run({{"VOVOREV_SCRIPT", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"}});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.rfind("Graphics error: ", 0), 0u) << r.out;
+}
+
+// The variables the settings table refuses rather than warns of: each of
+// them, unusable, ends the run before the program starts, with status 2 and
+// one line saying why (a run that went on would lose what it was to read or
+// keep). Every such row of the table has its case here.
+TEST_F(BadInput, RefusedVariablesStopTheRunBeforeItStarts) {
+    const std::string script = (dir_ / "s.script").string();
+    write(script, "snap " + (dir_ / "started.png").string() + "\nkey alt+f4\n");
+    const std::string missing = (dir_ / "no-such" / "file").string();
+    const std::map<std::string, std::string> no_display = {
+        {"VOVOREV_SCRIPT", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"}};
+    struct Case {
+        platform::Setting setting;
+        std::map<std::string, std::string> env;
+        std::string err;
+    };
+    const Case cases[] = {
+        {platform::Setting::script,
+         {{"VOVOREV_SCRIPT", missing}},
+         "script:0: cannot read " + missing + ": No such file or directory\n"},
+        {platform::Setting::record,
+         {{"VOVOREV_SCRIPT", script}, {"VOVOREV_RECORD", missing}},
+         "vovorev: cannot write the recording " + missing + ": No such file or directory\n"},
+        {platform::Setting::video,
+         {{"VOVOREV_VIDEO", (dir_ / "v.gif").string()}},
+         "vovorev: a video (--video) is made of a scripted run: give --script too\n"},
+        {platform::Setting::failures,
+         {{"VOVOREV_FAILURES", (dir_ / "seen").string()}},
+         "vovorev: the pictures of failed checks (--failures) are of a scripted run: give --script too\n"},
+    };
+    for (const platform::SettingRow& row : platform::setting_table()) {
+        const auto c =
+            std::find_if(std::begin(cases), std::end(cases), [&](const Case& k) { return k.setting == row.setting; });
+        EXPECT_EQ(c != std::end(cases), row.on_bad == platform::BadVariable::refuse) << row.variable;
+        if (c == std::end(cases)) continue;
+        SCOPED_TRACE(row.variable);
+        std::map<std::string, std::string> env = c->env;
+        env.insert(no_display.begin(), no_display.end());  // kept where the case names them
+        const Outcome r = run(env);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c->err);
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(fs::exists(dir_ / "started.png")) << "the program started";
+        EXPECT_FALSE(fs::exists(dir_ / "v.gif"));
+        EXPECT_FALSE(fs::exists(dir_ / "seen"));
+    }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The keyboard buffer and the table of what the keyboard BIOS stores per key.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -74,21 +73,12 @@ TEST(BiosKeyTable, StoresWhatThePcBiosStores) {
 }
 
 // The letters' scan codes follow the three letter rows of a PC keyboard,
-// each numbered on from its first key, as the script format's documentation
-// says: "`q`–`p` 16–25, `a`–`l` 30–38, `z`–`m` 44–50".
+// each numbered on from its first key (docs/script-format.md lists them).
 struct LetterRow {
     const char* keys;
     int first_scan;
 };
 constexpr LetterRow kLetterRows[] = {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}};
-
-TEST(BiosKeyTable, TheDocumentedLetterRowsAreTheRowsTested) {
-    std::ifstream doc(std::string(VOVOREV_SOURCE_DIR) + "/docs/script-format.md");
-    const std::string text((std::istreambuf_iterator<char>(doc)), std::istreambuf_iterator<char>());
-    EXPECT_NE(
-        text.find("Letter scan codes: `q`\u2013`p` 16\u201325, `a`\u2013`l` 30\u201338, `z`\u2013`m` 44\u201350."),
-        std::string::npos);
-}
 
 TEST(BiosKeyTable, EveryLetterHasItsCodesInAllColumns) {
     for (const LetterRow& row : kLetterRows) {

@@ -4,12 +4,14 @@
 
 #include <vector>
 
-#include "app/program.h"
-#include "app/state.h"
+#include "menu/menu.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/screen/framebuffer.h"
+#include "services/services.h"
+#include "services/state.h"
 #include "tests/menu_test_support.h"
 #include "tests/program_fixture.h"
+#include "window/window.h"
 
 using namespace testing_program;
 

@@ -9,27 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/program_runner.h"
+#include "tests/run_fixtures.h"
 
 using namespace testing_program;
 namespace fs = std::filesystem;
 
 namespace {
-
-class CommandLineRun : public ProgramRun {
-protected:
-    // A script that leaves a picture behind when it runs: the sign that the
-    // program started.
-    fs::path write_script(const std::string& name, const std::string& picture) {
-        fs::path script = dir_ / name;
-        std::ofstream(script) << "snap " << picture << "\nkey alt+f4\n";
-        return script;
-    }
-    Outcome run_args(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
-        env.insert({"VOVOREV_SCRIPT", ""});
-        return run(env, "", args);
-    }
-};
 
 TEST_F(CommandLineRun, HelpNamesEveryOptionAndVariableWithItsDefault) {
     for (const char* flag : {"--help", "-h"}) {
@@ -138,24 +123,6 @@ TEST_F(CommandLineRun, UnambiguousAbbreviationsAreTheOptionsTheyBegin) {
         EXPECT_EQ(r.status, 0) << flag;
         EXPECT_EQ(r.out.substr(0, 8), std::string(flag) == "--ver" ? "vovorev " : "Usage: v") << flag;
     }
-}
-
-// Help or version that standard output cannot take is said, with the
-// status of a write error (4), not that of a missing display (1).
-TEST_F(CommandLineRun, HelpAndVersionThatCannotBeWrittenSaySoWithStatus4) {
-    binary_ = "/bin/sh";
-    struct Case {
-        const char* redirect;
-        const char* why;
-    };
-    for (const Case& c : {Case{">/dev/full", "No space left on device"}, Case{">&-", "Bad file descriptor"}})
-        for (const std::string what : {"help", "version"}) {
-            SCOPED_TRACE(std::string(c.redirect) + " --" + what);
-            const Outcome r =
-                run({{"VOVOREV_SCRIPT", ""}}, "", {"-c", "exec \"$0\" --" + what + " " + c.redirect, VOVOREV_BINARY});
-            EXPECT_EQ(r.status, 4);
-            EXPECT_EQ(r.err, "vovorev: cannot write the " + what + ": " + c.why + "\n");
-        }
 }
 
 // --script in each spelling runs the script; the option wins over

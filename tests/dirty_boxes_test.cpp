@@ -27,10 +27,8 @@ bool same(const PixelBox& a, const PixelBox& b) {
 }
 
 std::string text(const PixelBox& b) {
-    // Appended, not "(" + std::string: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
-    std::string out("(");
-    out.append(std::to_string(b.left)).append(", ").append(std::to_string(b.top)).append(") - (");
-    return out.append(std::to_string(b.right)).append(", ").append(std::to_string(b.bottom)).append(")");
+    return "(" + std::to_string(b.left) + ", " + std::to_string(b.top) + ") - (" + std::to_string(b.right) + ", " +
+           std::to_string(b.bottom) + ")";
 }
 
 bool overlap(const PixelBox& a, const PixelBox& b) {

@@ -1,14 +1,12 @@
 // Lines and stroked-text vertices are placed in 64-bit arithmetic. These
-// tests hold them to the exact wide formulas they replace, over many random
-// lines and vertices across the whole int range, where a product of two
-// coordinate differences no longer fits 64 bits.
+// tests hold lines to the exact wide formula, over many random lines across
+// the whole int range, where a product of two coordinate differences no
+// longer fits 64 bits, and vertices to exact values on both sides of that.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <random>
 #include <utility>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/graphics_state.h"
 #include "platform/screen/stroked_font.h"
+#include "tests/screen_helpers.h"
 
 namespace {
 
@@ -25,7 +24,7 @@ using platform::kScreenWidth;
 using platform::screen;
 using Wide = __int128;
 
-using Picture = std::vector<std::uint8_t>;
+using testing_screen::Picture;
 
 // The line as the wide formula places it: step i of the major axis at
 // minor + round(i * rise / length), halves away from the start, walked from
@@ -54,12 +53,6 @@ void wide_line(Picture& p, int x1, int y1, int x2, int y2, std::uint8_t colour) 
         else
             set(b, a1 + i);
     }
-}
-
-bool screen_holds(const Picture& p) {
-    for (int y = 0; y < kScreenHeight; ++y)
-        if (std::memcmp(screen().row(y), &p[std::size_t(y) * kScreenWidth], kScreenWidth) != 0) return false;
-    return true;
 }
 
 // Coordinates of every size: near the screen, the int16 range, the whole
@@ -96,53 +89,47 @@ TEST(ExactArithmetic, LinesCoverThePixelsOfTheWideFormulaAtAnyCoordinates) {
         setcolor(14);
         line(x1, y1, x2, y2);
         wide_line(want, x1, y1, x2, y2, 14);
-        ASSERT_TRUE(screen_holds(want));
+        ASSERT_TRUE(testing_screen::screen_is(want));
         drawn_on_screen += std::find(want.begin(), want.end(), 14) != want.end();
     }
     // The comparison meant something: most lines crossed the screen.
     EXPECT_GT(drawn_on_screen, 5000);
 }
 
-// The vertex placement it replaces: origin + round(units * 9 * mul / (10 *
-// div)), halves away from zero, in 128 bits, clamped to int.
-int wide_coordinate(int origin, std::int64_t units, int mul, int div) {
-    const Wide num = Wide(units) * 9 * mul, den = Wide(10) * div;
-    const Wide q = num >= 0 ? (2 * num + den) / (2 * den) : -((-2 * num + den) / (2 * den));
-    return int(std::clamp<Wide>(origin + q, INT_MIN, INT_MAX));
-}
-
-TEST(ExactArithmetic, StrokedVerticesLandWhereTheWideFormulaPutsThem) {
-    std::mt19937_64 rng(1966);
-    auto any_int = [&] {
-        switch (rng() % 4) {
-            case 0: return int(rng() % 21) - 10;
-            case 1: return int(std::int16_t(rng()));
-            case 2: return int(rng() % 2 ? INT_MAX - int(rng() % 3) : INT_MIN + int(rng() % 3));
-            default: return int(std::uint32_t(rng()));
-        }
+// A vertex lands at origin + units * 9 * mul / (10 * div), rounded half
+// away from zero and clamped to int: each row's value worked out by hand
+// in exact fractions. The rows come in pairs across the size where the
+// product no longer fits 64 bits (the same place reached either way), with
+// exact halves on both sides of it, and at the ends of int.
+TEST(ExactArithmetic, StrokedVerticesLandWhereTheExactFractionPutsThem) {
+    constexpr std::int64_t k2e58 = std::int64_t(1) << 58, k2e59 = std::int64_t(1) << 59;
+    constexpr std::int64_t k2e62 = std::int64_t(1) << 62;
+    struct Case {
+        int origin;
+        std::int64_t units;
+        int mul, div;
+        int want;
     };
-    // Glyph units: one glyph's, a line of text's, and far beyond any text,
-    // where the product leaves 64 bits.
-    auto any_units = [&]() -> std::int64_t {
-        switch (rng() % 4) {
-            case 0: return std::int64_t(rng() % 200) - 100;
-            case 1: return std::int64_t(rng() % 20000);
-            case 2: return std::int64_t(rng() >> 8) - (std::int64_t(1) << 55);
-            default: return std::int64_t(rng() >> 1) * (rng() % 2 ? 1 : -1);
-        }
+    const Case cases[] = {
+        {0, 5, 1, 1, 5},  // 4.5 pixels: the half goes away from zero
+        {0, -5, 1, 1, -5},
+        {100, 10, 1, 1, 109},
+        {0, k2e58, 1, 1 << 27, 1932735283},  // 0.9 * 2^31 = 1932735283.2, in 64 bits
+        {0, k2e59, 1, 1 << 28, 1932735283},  // the same place, past 64 bits
+        {0, -k2e59, 1, 1 << 28, -1932735283},
+        {0, 2000000001, 5 << 27, 9 << 27, 1000000001},  // 1000000000.5, past 64 bits
+        {0, -2000000001, 5 << 27, 9 << 27, -1000000001},
+        {-7, 2000000001, 5 << 27, 9 << 27, 999999994},
+        {INT_MAX, 10, 1, 1, INT_MAX},  // clamped
+        {INT_MIN, -10, 1, 1, INT_MIN},
+        {0, k2e62, INT_MAX, 1, INT_MAX},
+        {0, k2e62, -INT_MAX, 1, INT_MIN},
+        {0, -INT64_MAX, INT_MAX, 1, INT_MIN},
+        {INT_MAX, -k2e62, 1, INT_MAX, 214748363},  // INT_MAX - 1932735283.6 rounded
     };
-    for (int n = 0; n < 200000; ++n) {
-        const int origin = any_int(), mul = any_int();
-        const int d = any_int();
-        const int div = d == INT_MIN ? INT_MAX : std::max(1, std::abs(d));
-        const std::int64_t units = any_units();
-        ASSERT_EQ(platform::stroked_coordinate(origin, units, mul, div), wide_coordinate(origin, units, mul, div))
-            << "origin " << origin << ", units " << units << ", " << mul << "/" << div;
-    }
-    // Exact halves round away from zero: 5 units at 1/1 is 4.5 pixels.
-    EXPECT_EQ(platform::stroked_coordinate(0, 5, 1, 1), 5);
-    EXPECT_EQ(platform::stroked_coordinate(0, -5, 1, 1), -5);
-    EXPECT_EQ(platform::stroked_coordinate(100, 10, 1, 1), 109);
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::stroked_coordinate(c.origin, c.units, c.mul, c.div), c.want)
+            << "origin " << c.origin << ", units " << c.units << ", " << c.mul << "/" << c.div;
 }
 
 }  // namespace

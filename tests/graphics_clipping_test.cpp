@@ -80,13 +80,10 @@ TEST_F(GraphicsClipping, BarFillsExactlyTheOnScreenPartOfItsInclusiveRectangle) 
         setfillstyle(1, colour);
         bar(c.left, c.top, c.right, c.bottom);
 
-        Picture expected = background_picture();
         const int l = std::min(c.left, c.right), r = std::max(c.left, c.right);
         const int t = std::min(c.top, c.bottom), b = std::max(c.top, c.bottom);
-        for (int y = 0; y < kScreenHeight; ++y)
-            for (int x = 0; x < kScreenWidth; ++x)
-                if (l <= x && x <= r && t <= y && y <= b) set(expected, x, y, colour);
-        ASSERT_TRUE(screen_is(expected));
+        ASSERT_TRUE(screen_is(testing_screen::picture_of(
+            [&](int x, int y) { return l <= x && x <= r && t <= y && y <= b ? colour : kBackground; })));
     }
 }
 
@@ -151,9 +148,7 @@ TEST_F(GraphicsClipping, ALineAndItsReverseCoverTheSamePixels) {
         screen().clear(kBackground);
         setcolor(3);
         line(x1, y1, x2, y2);
-        Picture forward = background_picture();
-        for (int y = 0; y < kScreenHeight; ++y)
-            for (int x = 0; x < kScreenWidth; ++x) set(forward, x, y, screen().at(x, y));
+        const Picture forward = testing_screen::snapshot();
         screen().clear(kBackground);
         line(x2, y2, x1, y1);
         ASSERT_TRUE(screen_is(forward));
@@ -200,8 +195,7 @@ TEST_F(GraphicsClipping, VisibleDrawingAdvancesTheGenerationAndCleardeviceBlacke
     const std::uint64_t before_clear = screen().generation();
     cleardevice();
     EXPECT_GT(screen().generation(), before_clear);
-    for (int y = 0; y < kScreenHeight; ++y)
-        for (int x = 0; x < kScreenWidth; ++x) ASSERT_EQ(screen().at(x, y), 0);
+    EXPECT_TRUE(screen_is(Picture(std::size_t(kScreenWidth) * kScreenHeight, 0)));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/graphics.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/seam/host.h"
+#include "tests/screen_helpers.h"
 
 namespace {
 
@@ -66,8 +67,7 @@ TEST_F(GraphicsMode, AGoodStartGivesABlackScreenAndTheStartingDrawingState) {
     EXPECT_EQ(graphresult(), grOk);
     EXPECT_EQ(mode, 2);
     EXPECT_TRUE(platform::graphics_open());
-    for (int y = 0; y < platform::kScreenHeight; ++y)
-        for (int x = 0; x < platform::kScreenWidth; ++x) ASSERT_EQ(platform::screen().at(x, y), 0);
+    ASSERT_TRUE(testing_screen::screen_is(testing_screen::picture_of([](int, int) { return 0; })));
 
     bar(0, 0, 1, 1);
     EXPECT_EQ(platform::screen().at(1, 1), 15) << "solid fill in white";

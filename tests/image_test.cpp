@@ -88,13 +88,10 @@ TEST_F(Image, RoundTripsAtTheEdgesAndCorners) {
         screen().clear(5);
         const std::uint64_t before = screen().generation();
         putimage(c.left, c.top, saved.data(), 0);
-        bool any_visible = false;
-        for (int y = 0; y < kScreenHeight; ++y)
-            for (int x = 0; x < kScreenWidth; ++x) {
-                const bool inside = c.left <= x && x <= c.right && c.top <= y && y <= c.bottom;
-                any_visible |= inside;
-                ASSERT_EQ(screen().at(x, y), inside ? pattern(x, y) : 5) << "(" << x << ", " << y << ")";
-            }
+        const auto inside = [&](int x, int y) { return c.left <= x && x <= c.right && c.top <= y && y <= c.bottom; };
+        ASSERT_TRUE(testing_screen::screen_is(
+            testing_screen::picture_of([&](int x, int y) { return inside(x, y) ? pattern(x, y) : 5; })));
+        const bool any_visible = c.left < kScreenWidth && c.right >= 0 && c.top < kScreenHeight && c.bottom >= 0;
         if (any_visible) {
             EXPECT_GT(screen().generation(), before);
         }
@@ -106,17 +103,17 @@ TEST_F(Image, PutimageElsewhereIsClippedAtTheScreenEdges) {
     const std::uint16_t size = imagesize(100, 100, 129, 119);
     std::vector<std::uint8_t> saved(size);
     getimage(100, 100, 129, 119, saved.data());
-    for (auto [px, py] : {std::pair{625, 470}, std::pair{-20, -15}, std::pair{-32768, 32767}, std::pair{32767, 5}}) {
+    for (const std::pair<int, int>& at :
+         {std::pair{625, 470}, std::pair{-20, -15}, std::pair{-32768, 32767}, std::pair{32767, 5}}) {
+        const int px = at.first, py = at.second;
         SCOPED_TRACE(::testing::Message() << px << "," << py);
         screen().clear(2);
         putimage(px, py, saved.data(), 0);
-        for (int y = 0; y < kScreenHeight; ++y)
-            for (int x = 0; x < kScreenWidth; ++x) {
-                const int col = x - px, row = y - py;
-                const bool inside = col >= 0 && col < 30 && row >= 0 && row < 20;
-                ASSERT_EQ(screen().at(x, y), inside ? pattern(100 + col, 100 + row) : 2)
-                    << "(" << x << ", " << y << ")";
-            }
+        ASSERT_TRUE(testing_screen::screen_is(testing_screen::picture_of([&](int x, int y) {
+            const int col = x - px, row = y - py;
+            const bool inside = col >= 0 && col < 30 && row >= 0 && row < 20;
+            return inside ? pattern(100 + col, 100 + row) : 2;
+        })));
     }
 }
 

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/screen/framebuffer.h"
+#include "services/state.h"
 #include "tests/menu_test_support.h"
 #include "tests/program_fixture.h"
+#include "tests/screen_helpers.h"
 
 int program_main();
 
@@ -44,13 +45,6 @@ void reach_by_keys(WindowState state) {
         then([] { key(kAltF1); });
         then([] { key(49, 'n'); });
     }
-}
-
-bool same_screen(const platform::Framebuffer& a) {
-    for (int y = 0; y < platform::kScreenHeight; ++y)
-        for (int x = 0; x < platform::kScreenWidth; ++x)
-            if (a.at(x, y) != platform::screen().at(x, y)) return false;
-    return true;
 }
 
 // The four corners of a feedback rectangle, top-left first, then top-right,
@@ -114,7 +108,7 @@ TEST_F(MainLoop, APressElsewhereNeverActsLater) {
                     EXPECT_EQ(exit_status, 0);
                     fake_host().on_wait = nullptr;
                     EXPECT_EQ(delays, 0) << "no feedback ran";
-                    EXPECT_TRUE(same_screen(before)) << "nothing was drawn";
+                    EXPECT_TRUE(testing_screen::same_screen(platform::screen(), before)) << "nothing was drawn";
                     key(kAltF4);
                 });
                 EXPECT_TRUE(run_program());

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
-#include "app/program.h"
-#include "app/state.h"
+#include "menu/menu.h"
 #include "platform/graphics.h"
+#include "services/services.h"
+#include "services/state.h"
 #include "tests/program_fixture.h"
+#include "window/window.h"
 
 namespace testing_program {
 

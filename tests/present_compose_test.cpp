@@ -17,6 +17,7 @@
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/graphics_state.h"
 #include "tests/reference_scaler.h"
+#include "tests/screen_helpers.h"
 
 namespace {
 
@@ -53,10 +54,8 @@ bool inside(const platform::WrittenBoxes& written, int x, int y) {
 }
 
 std::string text(const PixelBox& b) {
-    // Appended, not "(" + std::string: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
-    std::string out("(");
-    out.append(std::to_string(b.left)).append(", ").append(std::to_string(b.top)).append(") - (");
-    return out.append(std::to_string(b.right)).append(", ").append(std::to_string(b.bottom)).append(")");
+    return "(" + std::to_string(b.left) + ", " + std::to_string(b.top) + ") - (" + std::to_string(b.right) + ", " +
+           std::to_string(b.bottom) + ")";
 }
 
 // Presents what was drawn since the last present, as the window host does,
@@ -85,8 +84,7 @@ class WindowPresent : public ::testing::TestWithParam<Window> {
 protected:
     void SetUp() override {
         platform::reset_drawing_state();
-        for (int y = 0; y < kScreenHeight; ++y)
-            for (int x = 0; x < kScreenWidth; ++x) screen().plot(x, y, std::uint8_t((x / 8 + y / 5) % 16));
+        testing_screen::paint([](int x, int y) { return (x / 8 + y / 5) % 16; });
         platform::mouse().reset();  // the arrow hidden
         screen().take_dirty();
     }

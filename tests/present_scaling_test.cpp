@@ -109,30 +109,8 @@ TEST(WindowScaling, NearestCopyMatchesThePixelMappingAndStaysInItsBox) {
     }
 }
 
-TEST(WindowScaling, ScaleSettingAcceptsOnlyWholeNumbersInRange) {
-    struct Case {
-        const char* text;
-        bool ok;
-        int scale;
-    };
-    const Case cases[] = {{"1", true, 1},
-                          {"2", true, 2},
-                          {"16", true, 16},
-                          {"007", true, 7},
-                          {"0", false, 0},
-                          {"17", false, 0},
-                          {"1000", false, 0},
-                          {"abc", false, 0},
-                          {"", false, 0},
-                          {"2x", false, 0},
-                          {"-1", false, 0},
-                          {" 2", false, 0},
-                          {"99999999999999999999", false, 0}};
-    for (const Case& c : cases) {
-        int scale = -5;
-        EXPECT_EQ(platform::parse_window_scale(c.text, scale), c.ok) << '"' << c.text << '"';
-        EXPECT_EQ(scale, c.ok ? c.scale : -5) << '"' << c.text << '"';
-    }
+// (What VOVOREV_SCALE accepts is the settings table's rule: settings_test.cpp.)
+TEST(WindowScaling, LargestScaleFittingIsAtLeastOne) {
     EXPECT_EQ(platform::largest_scale_fitting(1280, 1024), 2);
     EXPECT_EQ(platform::largest_scale_fitting(1920, 1040), 2);
     EXPECT_EQ(platform::largest_scale_fitting(3840, 2160), 4);

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/state.h"
 #include "platform/devices/bios_keyboard.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/graphics.h"
 #include "platform/screen/framebuffer.h"
+#include "services/state.h"
 
 namespace testing_program {
 

@@ -1,8 +1,8 @@
 #include "tests/program_invariants.h"
 
-#include "app/state.h"
 #include "platform/devices/bios_keyboard.h"
 #include "platform/devices/mouse_driver.h"
+#include "services/state.h"
 
 namespace testing_program {
 

@@ -16,11 +16,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/state.h"
 #include "platform/devices/bios_keyboard.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/seam/host.h"
+#include "services/state.h"
 #include "tests/malloc_hook.h"
 #include "tests/program_fixture.h"
 #include "tests/program_invariants.h"

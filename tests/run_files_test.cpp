@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/seam/shown_text.h"
+#include "platform/text/shown_text.h"
 #include "tests/program_runner.h"
 
 namespace {

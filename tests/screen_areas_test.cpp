@@ -4,13 +4,15 @@
 
 #include <cstdlib>
 
-#include "app/program.h"
-#include "app/state.h"
+#include "menu/menu.h"
 #include "platform/graphics.h"
 #include "platform/screen/framebuffer.h"
+#include "services/services.h"
+#include "services/state.h"
 #include "tests/malloc_hook.h"
 #include "tests/program_fixture.h"
 #include "tests/screen_helpers.h"
+#include "window/window.h"
 
 using namespace testing_program;
 using testing_hooks::heap_events;

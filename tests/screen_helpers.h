@@ -26,6 +26,16 @@ inline Picture snapshot() {
     return pixels;
 }
 
+// The picture whose pixel (x, y) is colour(x, y): what a test expects.
+template <typename Colour>
+Picture picture_of(Colour colour) {
+    Picture pixels(std::size_t(kScreenWidth) * kScreenHeight);
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            pixels[std::size_t(y) * kScreenWidth + x] = static_cast<std::uint8_t>(colour(x, y));
+    return pixels;
+}
+
 inline ::testing::AssertionResult same_picture(const Picture& got, const Picture& want) {
     if (got.size() != want.size()) return ::testing::AssertionFailure() << "sizes differ";
     for (std::size_t i = 0; i < got.size(); ++i)
@@ -68,17 +78,29 @@ inline int count_colour(int left, int top, int right, int bottom, int colour) {
     return count_colour(platform::screen(), left, top, right, bottom, colour);
 }
 
-// Two screens (copies taken with Framebuffer's copy) alike in the inclusive
-// rectangle, or everywhere.
-inline bool same_area(const platform::Framebuffer& a, const platform::Framebuffer& b, int left, int top, int right,
-                      int bottom) {
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x)
-            if (a.at(x, y) != b.at(x, y)) return false;
-    return true;
+// Two screens (copies taken with Framebuffer's copy) alike where `compared`
+// says, naming the first pixel that differs.
+template <typename Compared>
+::testing::AssertionResult alike_where(const platform::Framebuffer& a, const platform::Framebuffer& b,
+                                       Compared compared) {
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            if (compared(x, y) && a.at(x, y) != b.at(x, y))
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") is " << int(a.at(x, y)) << ", expected " << int(b.at(x, y));
+    return ::testing::AssertionSuccess();
 }
-inline bool same_screen(const platform::Framebuffer& a, const platform::Framebuffer& b) {
-    return same_area(a, b, 0, 0, kScreenWidth - 1, kScreenHeight - 1);
+// Alike in the inclusive rectangle, outside it, or everywhere.
+inline ::testing::AssertionResult same_area(const platform::Framebuffer& a, const platform::Framebuffer& b, int left,
+                                            int top, int right, int bottom) {
+    return alike_where(a, b, [=](int x, int y) { return left <= x && x <= right && top <= y && y <= bottom; });
+}
+inline ::testing::AssertionResult same_outside(const platform::Framebuffer& a, const platform::Framebuffer& b, int left,
+                                               int top, int right, int bottom) {
+    return alike_where(a, b, [=](int x, int y) { return !(left <= x && x <= right && top <= y && y <= bottom); });
+}
+inline ::testing::AssertionResult same_screen(const platform::Framebuffer& a, const platform::Framebuffer& b) {
+    return alike_where(a, b, [](int, int) { return true; });
 }
 
 }  // namespace testing_screen

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
 #include "platform/devices/bios_keyboard.h"
 #include "platform/devices/input.h"
 #include "platform/devices/key_press.h"
@@ -23,6 +22,7 @@
 #include "platform/screen/screen_hash.h"
 #include "platform/script/script.h"
 #include "platform/seam/host.h"
+#include "services/state.h"
 #include "tests/program_runner.h"
 
 int program_main();

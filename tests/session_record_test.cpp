@@ -17,7 +17,6 @@
 #include <regex>
 #include <string>
 
-#include "app/state.h"
 #include "platform/devices/bios_keyboard.h"
 #include "platform/devices/input.h"
 #include "platform/devices/mouse_driver.h"
@@ -28,6 +27,7 @@
 #include "platform/script/script.h"
 #include "platform/script/script_words.h"
 #include "platform/seam/host.h"
+#include "services/state.h"
 #include "tests/program_runner.h"
 
 int program_main();

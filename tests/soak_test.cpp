@@ -19,9 +19,9 @@
 #include <set>
 #include <string>
 
-#include "app/state.h"
 #include "platform/devices/bios_keyboard.h"
 #include "platform/devices/mouse_driver.h"
+#include "services/state.h"
 #include "tests/malloc_hook.h"
 #include "tests/program_fixture.h"
 #include "tests/program_invariants.h"

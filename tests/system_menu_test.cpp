@@ -157,17 +157,8 @@ TEST_F(SystemMenu, LitTextStaysInsideItsBar) {
             EXPECT_FALSE(open(s));
             const int bl = s.minx + item.bar_left, bt = s.menu_top + item.bar_top;
             const int br = s.minx + item.bar_right, bb = s.menu_top + item.bar_bottom;
-            int white_inside = 0;
-            for (int y = 0; y < platform::kScreenHeight; ++y)
-                for (int x = 0; x < platform::kScreenWidth; ++x) {
-                    const bool inside = x >= bl && x <= br && y >= bt && y <= bb;
-                    if (!inside) {
-                        ASSERT_EQ(lit.at(x, y), unlit.at(x, y)) << "lit pixel outside the bar " << x << "," << y;
-                    } else {
-                        white_inside += lit.at(x, y) == 15;
-                    }
-                }
-            EXPECT_GT(white_inside, 40) << "white label on the bar";
+            ASSERT_TRUE(testing_screen::same_outside(lit, unlit, bl, bt, br, bb)) << "lit pixel outside the bar";
+            EXPECT_GT(testing_screen::count_colour(lit, bl, bt, br, bb, 15), 40) << "white label on the bar";
         }
     }
 }

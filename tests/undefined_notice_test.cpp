@@ -4,12 +4,14 @@
 
 #include <optional>
 
-#include "app/program.h"
-#include "app/state.h"
+#include "menu/menu.h"
 #include "platform/graphics.h"
 #include "platform/screen/framebuffer.h"
+#include "services/services.h"
+#include "services/state.h"
 #include "tests/program_fixture.h"
 #include "tests/screen_helpers.h"
+#include "window/window.h"
 
 using namespace testing_program;
 using testing_screen::count_colour;
@@ -64,14 +66,8 @@ TEST_F(UndefinedNotice, PanelInEachStateAndExactRestore) {
         EXPECT_GT(count_colour(up, p.left + 20, p.top + 10, p.left + 91, p.top + 17, 4), 20);
         EXPECT_GT(count_colour(up, p.left + 20, p.top + 25, p.left + 91, p.top + 32, 4), 20);
         EXPECT_EQ(count_colour(up, p.left + 1, p.top + 1, p.right - 1, p.bottom - 1, 13), 0);
-        for (int y = 0; y < platform::kScreenHeight; ++y)
-            for (int x = 0; x < platform::kScreenWidth; ++x) {
-                const bool inside = x >= p.left && x <= p.right && y >= p.top && y <= p.bottom;
-                if (!inside) {
-                    ASSERT_EQ(up.at(x, y), before.at(x, y)) << "outside the panel " << x << "," << y;
-                }
-                ASSERT_EQ(platform::screen().at(x, y), before.at(x, y)) << "after the notice " << x << "," << y;
-            }
+        ASSERT_TRUE(testing_screen::same_outside(up, before, p.left, p.top, p.right, p.bottom)) << "outside the panel";
+        ASSERT_TRUE(testing_screen::same_screen(platform::screen(), before)) << "after the notice";
         fake_host().on_wait = nullptr;
     }
 }

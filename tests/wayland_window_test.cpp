@@ -75,6 +75,11 @@ protected:
         x.must({"xdotool", "click", "1"});
     }
     void key(const std::string& keys) const { x.must({"xdotool", "key", keys}); }
+    // Alt+F4, and the status the program ended with (-1: not within the guard).
+    int end_with_alt_f4() const {
+        key("alt+F4");
+        return program->wait_exit(kGuard);
+    }
 
     template <typename Rows>
     void expect_screen(const Rows& rows, const std::string& what) const {
@@ -141,8 +146,7 @@ TEST_F(WaylandWindow, SystemMenuKeys) {
     expect_screen(kMinimisedMenuOpen, "the menu of the strip");
     key("r");
     expect_screen(kNormalPixels, "R restores");
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0) << "Alt+F4 ends the program";
+    EXPECT_EQ(end_with_alt_f4(), 0) << "Alt+F4 ends the program";
     EXPECT_EQ(program->errors(), "");
 }
 

@@ -2,13 +2,15 @@
 // one sets and the pointer it hands back.
 #include <gtest/gtest.h>
 
-#include "app/program.h"
-#include "app/state.h"
+#include "menu/menu.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/screen/framebuffer.h"
+#include "services/services.h"
+#include "services/state.h"
 #include "tests/program_fixture.h"
 #include "tests/screen_helpers.h"
 #include "tests/window_pixel_tables.h"
+#include "window/window.h"
 
 using namespace testing_program;
 
@@ -90,9 +92,7 @@ TEST_F(WindowStates, RepaintIsRepeatable) {
         mouse_call(2, 0, 0, 0);
         platform::mouse().host_move(10, 10);
         routine();
-        for (int y = 0; y < platform::kScreenHeight; ++y)
-            for (int x = 0; x < platform::kScreenWidth; ++x)
-                ASSERT_EQ(platform::screen().at(x, y), first.at(x, y)) << x << "," << y;
+        ASSERT_TRUE(testing_screen::same_screen(platform::screen(), first));
         EXPECT_TRUE(platform::mouse().visible());
         EXPECT_EQ(platform::mouse().x(), 320);
         EXPECT_EQ(platform::mouse().y(), 240);

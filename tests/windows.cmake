@@ -1,24 +1,12 @@
 # The Windows build's tests (label windows), each run under wine through
 # CMAKE_CROSSCOMPILING_EMULATOR (the toolchain file): the in-process tests
-# and the scripted runs of vovorev.exe that do not depend on POSIX (FIFOs,
-# symbolic links, /proc, X11), plus Windows' own (windows_system_test.cpp).
+# and the scripted runs of vovorev.exe that every build has, plus Windows'
+# own (the lists: tests/CMakeLists.txt).
 # tools/windows_test.sh makes the wine prefix and starts the wineserver
 # before ctest, and ends it after.
-foreach(target gtest gtest_main)
-  target_compile_options(${target} PRIVATE -w)
-endforeach()
-add_executable(vovorev_windows_tests
-  bios_keyboard_test.cpp caption_buttons_test.cpp dirty_boxes_test.cpp dos_services_test.cpp
-  command_line_test.cpp graphics_clipping_test.cpp graphics_mode_test.cpp headless_run_test.cpp
-  image_test.cpp malloc_hook.cpp mouse_driver_test.cpp partial_compose_test.cpp program_fixture.cpp
-  program_invariants.cpp program_runner.cpp program_runner_win32.cpp random_use_test.cpp screen_areas_test.cpp
-  script_parser_test.cpp system_menu_test.cpp undefined_notice_test.cpp present_scaling_test.cpp
-  window_scripts_test.cpp window_states_test.cpp present_compose_test.cpp window_rows_test.cpp main_loop_test.cpp no_default_host.cpp
-  win32_keys_test.cpp windows_system_test.cpp session_record_test.cpp failure_pictures_test.cpp frame_presenter_test.cpp
-  session_player_test.cpp
-  $<TARGET_OBJECTS:vovorev_program_main>)
+add_executable(vovorev_windows_tests ${vovorev_test_sources} ${vovorev_windows_test_sources})
 target_link_libraries(vovorev_windows_tests PRIVATE
-  vovorev_program vovorev_start vovorev_script vovorev_play vovorev_png vovorev_frame vovorev_present vovorev_host_win32
+  vovorev_program_main vovorev_start vovorev_script vovorev_png vovorev_frame vovorev_present vovorev_host_win32
   gtest gtest_main)
 target_link_options(vovorev_windows_tests PRIVATE -static -Wl,--wrap=malloc -Wl,--wrap=free)
 target_compile_definitions(vovorev_windows_tests PRIVATE
@@ -26,21 +14,12 @@ target_compile_definitions(vovorev_windows_tests PRIVATE
   VOVOREV_WINDOW_MODULE_DIR=""
   VOVOREV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_dependencies(vovorev_windows_tests vovorev vovorev_font)
-# What only Linux has: the window module and its libraries, the X and
-# Wayland messages of a failed start and their variables.
-# And the random use's heap accounting, which counts blocks the MinGW C++
-# runtime makes once, lazily, at its first use of them as leaks.
-# And the streams a POSIX shell closes or points at /dev/full.
-set(linux_only "WindowLibraries.*:HeadlessRun.WithoutADisplayTheMessageNamesXAndWayland:RandomUseTest.*")
-string(APPEND linux_only ":HeadlessRun.EmptyDisplayVariablesAreTakenAsUnset")
-string(APPEND linux_only ":CommandLineRun.HelpAndVersionThatCannotBeWrittenSaySoWithStatus4")
 # Four shards run side by side: each is one wine process of the test
 # program (its scripted runs start vovorev.exe under the same wineserver).
 set(shards 4)
 math(EXPR last "${shards} - 1")
 foreach(shard RANGE ${last})
-  add_test(NAME windows_tests_${shard} COMMAND vovorev_windows_tests
-    --gtest_filter=-${linux_only} --gtest_brief=1)
+  add_test(NAME windows_tests_${shard} COMMAND vovorev_windows_tests --gtest_brief=1)
   set_tests_properties(windows_tests_${shard} PROPERTIES LABELS windows TIMEOUT 300
     ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
 endforeach()

@@ -41,8 +41,7 @@ TEST_F(XWindow, AnnounceSaysEachChangeOnALineOfItsOwn) {
                "Window maximised.\nSystem menu open. Available: Restore R, Minimize N, Close C. Esc closes it.\n");
     key("Escape");
     expect_screen(kMaximisedPixels, "Esc repaints the maximised state");
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(end_with_alt_f4(), 0);
     EXPECT_EQ(said(),
               open +
                   "Window maximised.\nSystem menu open. Available: Restore R, Minimize N, Close C. Esc closes it.\n"

@@ -71,6 +71,12 @@ protected:
                           std::to_string(window_y(sy)), "click", "1"});
     }
     void key(const std::string& keys) const { program->xdotool({"key", keys}); }
+    // Alt+F4, as a user ends the program; the status it ended with, or -1
+    // when it did not end within `limit`.
+    int end_with_alt_f4(std::chrono::milliseconds limit = kGuard) const {
+        key("alt+F4");
+        return program->wait_exit(limit);
+    }
 
     // Waits for the rows to hold in the window's picture; a test failure
     // naming the rows that did not when the guard runs out.

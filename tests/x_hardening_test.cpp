@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/settings/settings.h"
 #include "tests/x_fixture.h"
 
 using namespace xsession;
@@ -176,18 +177,22 @@ TEST_F(XQuit, TraceWriteErrorsAreReportedOnce) {
     start_program(1, {{"VOVOREV_TRACE", "/dev/full"}});
     expect_screen(testing_program::kNormalPixels, "the normal state");
     for (int i = 0; i < 50; ++i) move(100 + i % 2, 100);
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(end_with_alt_f4(), 0);
     EXPECT_EQ(program->errors(), "vovorev: cannot write the trace file /dev/full: No space left on device\n");
 }
 
 // The window's settings with values that are empty, negative, not numbers,
 // huge or very long: the window opens all the same, says what it does with
 // a bad value in one short line (or nothing), and Alt+F4 ends it with 0.
+// Every variable the settings table warns of has its cases here.
 TEST_F(XQuit, BadWindowSettingsGiveTheirMessageAndTheWindowRuns) {
     const std::string long_digits(100000, '9'), long_text(100000, 'x');
     auto scale_warning = [](const std::string& shown) {
         return "vovorev: VOVOREV_SCALE=\"" + shown + "\" is not a whole number from 1 to 16; using ";
+    };
+    auto switch_warning = [](const char* name, const std::string& shown, const char* fallback) {
+        return std::string("vovorev: ") + name + "=\"" + shown + "\" is not 0 or 1; using the default (" + fallback +
+               ")\n";
     };
     struct Case {
         const char* name;
@@ -200,20 +205,30 @@ TEST_F(XQuit, BadWindowSettingsGiveTheirMessageAndTheWindowRuns) {
         {"VOVOREV_SCALE", "abc", scale_warning("abc")},
         {"VOVOREV_SCALE", long_digits, scale_warning(std::string(32, '9') + "...")},
         {"VOVOREV_SCALE", long_text, scale_warning(std::string(32, 'x') + "...")},
-        {"VOVOREV_BUSY_POLL", "-5", ""},
-        {"VOVOREV_BUSY_POLL", "abc", ""},
-        {"VOVOREV_BUSY_POLL", long_text, ""},
+        {"VOVOREV_BUSY_POLL", "-5", switch_warning("VOVOREV_BUSY_POLL", "-5", "sleep while idle")},
+        {"VOVOREV_BUSY_POLL", "abc", switch_warning("VOVOREV_BUSY_POLL", "abc", "sleep while idle")},
+        {"VOVOREV_BUSY_POLL", long_text,
+         switch_warning("VOVOREV_BUSY_POLL", std::string(32, 'x') + "...", "sleep while idle")},
+        {"VOVOREV_BUSY_POLL", "0", ""},
+        {"VOVOREV_FULLSCREEN", "yes", switch_warning("VOVOREV_FULLSCREEN", "yes", "a window")},
+        {"VOVOREV_FULLSCREEN", "0", ""},
+        {"VOVOREV_ANNOUNCE", "on", switch_warning("VOVOREV_ANNOUNCE", "on", "unset, nothing said")},
+        {"VOVOREV_KEY_ALIAS", "ctrl+1", "vovorev: VOVOREV_KEY_ALIAS: "},
         {"VOVOREV_TRACE", "/no/such/folder/trace",
          "vovorev: cannot write the trace file /no/such/folder/trace: No such file or directory\n"},
         {"VOVOREV_TRACE", "/tmp/" + long_text,
          "vovorev: cannot write the trace file /tmp/" + std::string(251, 'x') + "...: File name too long\n"},
     };
+    for (const platform::SettingRow& row : platform::setting_table()) {
+        const bool has_case = std::any_of(std::begin(cases), std::end(cases),
+                                          [&](const Case& c) { return std::string(c.name) == row.variable; });
+        EXPECT_EQ(has_case, row.on_bad == platform::BadVariable::warn) << row.variable;
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.value.substr(0, 20));
         start_program(0, {{c.name, c.value}});
         if (HasFatalFailure()) return;
-        key("alt+F4");
-        EXPECT_EQ(program->wait_exit(kGuard), 0);
+        EXPECT_EQ(end_with_alt_f4(), 0);
         const std::string err = program->errors();
         if (c.err_start.empty())
             EXPECT_EQ(err, "");
@@ -315,8 +330,7 @@ TEST_F(XWindow, PrintScreenNeverFollowsOrReplacesWhatIsAtItsNames) {
     expected.insert(expected.end(), {picture.filename().string(), "stderr", "stdout"});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names_in(folder), expected) << "no other file left in the folder";
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(end_with_alt_f4(), 0);
     fs::remove_all(outside);
 }
 
@@ -340,8 +354,7 @@ TEST_F(XWindow, PrintScreenOnAFullDiskLeavesNothingAndSaysWhyEachTime) {
         std::this_thread::sleep_for(20ms);
     EXPECT_EQ(program->errors(), line + line);
     EXPECT_EQ(names_in(program->folder()), (std::vector<std::string>{"stderr", "stdout"}));
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(end_with_alt_f4(), 0);
 }
 
 // Write errors are errors, never a signal death: a trace FIFO whose reader
@@ -357,8 +370,7 @@ TEST_F(XQuit, AReaderThatHasGoneIsNoSignalDeath) {
     trace.close_reader();
     for (int i = 0; i < 20; ++i) move(100 + i % 2, 100);
     expect_screen(testing_program::kNormalPixels, "the window still runs");
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(end_with_alt_f4(), 0);
     EXPECT_EQ(program->errors(), "vovorev: cannot write the trace file " + fifo + ": Broken pipe\n");
 
     stderr_reader_gone = true;
@@ -372,8 +384,7 @@ TEST_F(XQuit, AReaderThatHasGoneIsNoSignalDeath) {
         for (const std::string& name : names_in(program->folder())) saved |= name.rfind("vovorev-", 0) == 0;
     EXPECT_TRUE(saved) << "the picture is saved";
     expect_screen(testing_program::kNormalPixels, "the window still runs after saying where");
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(end_with_alt_f4(), 0);
 }
 
 // An X server that never answers (stopped): SDL waits in its start for good,

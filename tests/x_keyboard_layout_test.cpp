@@ -101,8 +101,7 @@ TEST_P(XKeyboardLayout, AltF1AndAltF4) {
     open_menu_by_keys();
     key("Escape");
     expect_screen(kNormalPixels, "Esc closes the menu");
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0) << GetParam().name << ": Alt+F4 ends the program";
+    EXPECT_EQ(end_with_alt_f4(), 0) << GetParam().name << ": Alt+F4 ends the program";
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, XKeyboardLayout, ::testing::ValuesIn(kLayouts),
@@ -132,7 +131,6 @@ TEST_F(XDeadKey, ALetterAfterADeadKeyIsStillItsKey) {
     });
     EXPECT_TRUE(problems.empty()) << "N after the dead key minimises:\n" << joined(problems);
     EXPECT_FALSE(notice_seen) << "the dead key chose a menu row";
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(end_with_alt_f4(), 0);
     EXPECT_EQ(program->errors(), "");
 }

@@ -101,6 +101,32 @@ protected:
         EXPECT_EQ(py, b.y + at.window_y(s.y) + (at.scale - 1) / 2) << what << ": the desktop pointer";
     }
 
+    // The program started at its default scale on a desktop where scale 2
+    // does not fit with the window manager's frame: the window at scale 1,
+    // it and its frame inside the `width` x `height` at the screen's top-left
+    // (the screen, or its work area).
+    void expect_scale_1_with_its_frame_within(int width, int height) {
+        start_program(0);
+        if (HasFatalFailure()) return;
+        const Box b = await_box([](const Box& b) { return b.w == 640 && b.h == 480; });
+        EXPECT_EQ(b.w, 640);
+        EXPECT_EQ(b.h, 480);
+        std::istringstream extents(x.must({"xprop", "-id", program->window(), "-notype", "_NET_FRAME_EXTENTS"}));
+        std::string name;
+        char comma = 0;
+        int left = -1, right = -1, top = -1, bottom = -1;
+        extents >> name >> comma >> left >> comma >> right >> comma >> top >> comma >> bottom;
+        ASSERT_GT(top, 0) << "openbox's frame: " << extents.str();
+        EXPECT_GE(b.y - top, 0) << "the title bar on the screen";
+        EXPECT_LE(b.y + b.h + bottom, height) << "the frame's bottom within the " << height << " rows";
+        EXPECT_GE(b.x - left, 0);
+        EXPECT_LE(b.x + b.w + right, width);
+        at = {0, 0, 1};
+        expect_screen(kNormalPixels, "at scale 1");
+        EXPECT_EQ(end_with_alt_f4(), 0);
+        EXPECT_EQ(program->errors(), "");
+    }
+
     WindowManager wm{x};
 };
 
@@ -168,8 +194,7 @@ TEST_F(XOpenbox, FullscreenAndBack) {
         at = {0, 0, 1};
         program->move_to_window_pixel(320, 240);
         expect_screen(kNormalPixels, toggle + ": the window again");
-        key("alt+F4");
-        EXPECT_EQ(program->wait_exit(kGuard), 0) << toggle;
+        EXPECT_EQ(end_with_alt_f4(), 0) << toggle;
     }
 }
 
@@ -183,8 +208,7 @@ TEST_F(XOpenbox, FullscreenOptionStartsFullscreen) {
     key("F11");
     const Box back = await_box([](const Box& b) { return b.w == 640 && b.h == 480; });
     EXPECT_EQ(back.w, 640);
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(end_with_alt_f4(), 0);
 }
 
 // Maximised by the window manager, the window is the desktop less the
@@ -216,8 +240,7 @@ TEST_F(XOpenbox, MaximisedKeepsSharpWholeScaling) {
     EXPECT_TRUE(problems.empty()) << "maximised under a still pointer, the arrow under it:\n" << joined(problems);
     program->move_to_window_pixel(b.w / 2, b.h / 2);
     expect_centred(b.w, b.h, 2, "maximised " + std::to_string(b.w) + " x " + std::to_string(b.h));
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(end_with_alt_f4(), 0);
 }
 
 // The user cannot make the window smaller than the screen's 640 x 480.
@@ -235,8 +258,7 @@ TEST_F(XOpenbox, WindowIsNeverSmallerThanTheScreen) {
     program->move_to_window_pixel(320, 240);
     at = {0, 0, 1};
     expect_screen(kNormalPixels, "at the smallest size");
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(end_with_alt_f4(), 0);
 }
 
 // A pointer already resting over the window as it opens (at its centre, as
@@ -254,8 +276,7 @@ TEST_F(XOpenbox, ArrowShowsWhenThePointerRestsOverTheOpeningWindow) {
         if (HasFatalFailure()) return;
         at = {0, 0, 2};
         expect_arrow_and_pointer_at(kCentre, what);
-        key("alt+F4");
-        EXPECT_EQ(program->wait_exit(kGuard), 0) << what;
+        EXPECT_EQ(end_with_alt_f4(), 0) << what;
     }
 }
 
@@ -264,28 +285,7 @@ TEST_F(XOpenbox, ArrowShowsWhenThePointerRestsOverTheOpeningWindow) {
 // it, the whole frame on the screen.
 using XOpenboxLowDesktop = OnDesktopOf<XOpenbox, 1400, 975>;
 
-TEST_F(XOpenboxLowDesktop, DefaultScaleFitsTheDesktopWithTheFrame) {
-    start_program(0);
-    if (HasFatalFailure()) return;
-    const Box b = await_box([](const Box& b) { return b.w == 640 && b.h == 480; });
-    EXPECT_EQ(b.w, 640);
-    EXPECT_EQ(b.h, 480);
-    std::istringstream extents(x.must({"xprop", "-id", program->window(), "-notype", "_NET_FRAME_EXTENTS"}));
-    std::string name;
-    char comma = 0;
-    int left = -1, right = -1, top = -1, bottom = -1;
-    extents >> name >> comma >> left >> comma >> right >> comma >> top >> comma >> bottom;
-    ASSERT_GT(top, 0) << "openbox's frame: " << extents.str();
-    EXPECT_GE(b.y - top, 0) << "the title bar on the screen";
-    EXPECT_LE(b.y + b.h + bottom, 975) << "the frame's bottom on the screen";
-    EXPECT_GE(b.x - left, 0);
-    EXPECT_LE(b.x + b.w + right, 1400);
-    at = {0, 0, 1};
-    expect_screen(kNormalPixels, "at scale 1");
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0);
-    EXPECT_EQ(program->errors(), "");
-}
+TEST_F(XOpenboxLowDesktop, DefaultScaleFitsTheDesktopWithTheFrame) { expect_scale_1_with_its_frame_within(1400, 975); }
 
 // A task bar of 120 rows at the bottom of a 1400 x 1100 screen: the work
 // area is 980 rows, where scale 2 (960) fits but not with its frame. The
@@ -295,17 +295,7 @@ using XOpenboxWithPanel = OnDesktopOf<XOpenbox, 1400, 1100>;
 TEST_F(XOpenboxWithPanel, DefaultScaleFitsTheWorkAreaWithTheFrame) {
     std::string why;
     ASSERT_TRUE(wm.add_panel(120, why)) << why;
-    start_program(0);
-    if (HasFatalFailure()) return;
-    const Box b = await_box([](const Box& b) { return b.w == 640 && b.h == 480; });
-    EXPECT_EQ(b.w, 640);
-    EXPECT_EQ(b.h, 480);
-    EXPECT_LE(b.y + b.h, 980) << "the window above the panel";
-    at = {0, 0, 1};
-    expect_screen(kNormalPixels, "at scale 1");
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0);
-    EXPECT_EQ(program->errors(), "");
+    expect_scale_1_with_its_frame_within(1400, 980);
 }
 
 }  // namespace

@@ -126,8 +126,7 @@ TEST_F(XRecord, SessionInTheWindowReplaysExactly) {
     });
     std::this_thread::sleep_for(200ms);
     expect_screen(kMaximisedPixels, "still maximised after the burst");
-    key("alt+F4");
-    ASSERT_EQ(program->wait_exit(10s), 0) << program->errors();
+    ASSERT_EQ(end_with_alt_f4(10s), 0) << program->errors();
 
     const std::string text = recording();
     EXPECT_TRUE(has(text, "after [0-9]+; key esc\n")) << "Esc during the notice:\n" << text;

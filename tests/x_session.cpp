@@ -226,11 +226,8 @@ std::vector<std::string> table_problems(const Picture& p, const PixelCheck* rows
         const PixelCheck& row = rows[i];
         int wx = 0, wy = 0;
         if (!first_wrong_pixel(p, row, at, wx, wy)) continue;
-        // Appended, not "(" + std::string: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
-        std::string where("(");
-        where.append(std::to_string(row.x)).append(", ").append(std::to_string(row.y)).append(") ");
-        where.append(row.what).append(": window pixel (").append(std::to_string(wx)).append(", ");
-        where.append(std::to_string(wy)).append(") ");
+        const std::string where = "(" + std::to_string(row.x) + ", " + std::to_string(row.y) + ") " + row.what +
+                                  ": window pixel (" + std::to_string(wx) + ", " + std::to_string(wy) + ") ";
         if (!p.contains(wx, wy))
             problems.push_back(where + "is outside the window");
         else

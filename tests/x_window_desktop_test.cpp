@@ -40,8 +40,7 @@ TEST_F(XWindow, BadScaleValuesWarnOnceAndTakeTheDefault) {
         EXPECT_EQ(wh, 480 * kDefaultScale) << value;
         at.scale = kDefaultScale;
         expect_screen(kNormalPixels, std::string("VOVOREV_SCALE=") + value);
-        key("alt+F4");
-        EXPECT_EQ(program->wait_exit(kGuard), 0) << value;
+        EXPECT_EQ(end_with_alt_f4(), 0) << value;
         const std::string err = program->errors();
         const std::regex one_warning("vovorev: VOVOREV_SCALE=\"" +
                                      std::regex_replace(value, std::regex("[^a-z0-9]"), "\\$&") + "\" [^\n]*using " +
@@ -54,8 +53,7 @@ TEST_F(XWindow, BadScaleValuesWarnOnceAndTakeTheDefault) {
     int wx = 0, wy = 0, ww = 0, wh = 0;
     program->geometry(wx, wy, ww, wh);
     EXPECT_EQ(ww, 640 * kDefaultScale);
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(end_with_alt_f4(), 0);
     EXPECT_EQ(program->errors(), "");
 }
 
@@ -95,8 +93,7 @@ TEST_F(XWindow, ScaleLargerThanTheDesktopTakesTheLargestThatFits) {
         EXPECT_EQ(wh, 480 * c.scale) << c.warning;
         at = {0, 0, c.scale};
         expect_screen(kNormalPixels, "at scale " + std::to_string(c.scale));
-        key("alt+F4");
-        EXPECT_EQ(program->wait_exit(kGuard), 0);
+        EXPECT_EQ(end_with_alt_f4(), 0);
         EXPECT_EQ(program->errors(), c.warning);
     }
 }
@@ -199,8 +196,7 @@ TEST_F(XWindow, HostPointerHiddenOverThePictureOnly) {
             program->move_to_window_pixel(p.wx, p.wy);
         EXPECT_EQ(x.await_pointer_shown(p.shown), p.shown) << p.what;
     }
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0) << program->errors();
+    EXPECT_EQ(end_with_alt_f4(), 0) << program->errors();
 }
 
 // Over a bar the arrow stands on the picture's nearest edge pixel: left of
@@ -211,6 +207,9 @@ TEST_F(XWindow, ArrowStaysInsideThePictureOverTheBars) {
     expect_screen(kNormalPixels, "the normal state");
     program->xdotool({"windowsize", program->window(), "1000", "700"});
     at = {180, 110, 1};
+    // The picture in its new place first: a click sent before the program
+    // has laid it out anew would land where the picture no longer is.
+    expect_screen(kNormalPixels, "the normal state, centred in the larger window");
     click(kNormalMaximise.x, kNormalMaximise.y);
     expect_screen(kMaximisedPixels, "maximised");
     // Left of the picture: the arrow's hot spot on column 0, so its fill
@@ -226,8 +225,7 @@ TEST_F(XWindow, ArrowStaysInsideThePictureOverTheBars) {
                                          {321, 479, grey, "last row beside the tip"},
                                          {3, 243, white, "no arrow left at the left edge"}};
     expect_screen(on_bottom_edge, "over the bottom bar");
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0) << program->errors();
+    EXPECT_EQ(end_with_alt_f4(), 0) << program->errors();
 }
 
 // Print Screen writes the screen without the pointer as the PNG a script's
@@ -277,8 +275,7 @@ TEST_F(XWindow, PrintScreenSavesTheScreenAsSnapDoes) {
     expect_screen(kNormalMenuOpen, "the menu still open after Print Screen");
     key("Escape");
     expect_screen(kNormalPixels, "Esc after Print Screen");
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(end_with_alt_f4(), 0);
 }
 
 // A desktop smaller than one screen (320 x 200, no window manager): the
@@ -310,8 +307,7 @@ TEST_F(XTinyDesktop, WindowFitsTheDesktopWithTheWholePictureScaledDown) {
         return found;
     });
     EXPECT_TRUE(problems.empty()) << joined(problems);
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0);
+    EXPECT_EQ(end_with_alt_f4(), 0);
     EXPECT_EQ(program->errors(),
               "vovorev: the desktop (320 x 200 usable) is smaller than the 640 x 480 screen; showing all of it scaled "
               "down to 266 x 200, which is not pixel-exact\n");

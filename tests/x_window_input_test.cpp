@@ -142,8 +142,7 @@ TEST_P(XWindowInput, SystemMenuKeysThroughTheWindow) {
     key("Escape");
     expect_screen(kNormalPixels, "Esc repaints the normal state");
 
-    key("alt+F4");
-    EXPECT_EQ(program->wait_exit(kGuard), 0) << "Alt+F4 ends the program";
+    EXPECT_EQ(end_with_alt_f4(), 0) << "Alt+F4 ends the program";
     EXPECT_EQ(program->errors(), "");
 }
 

@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 build="${1:-build-web}"
 . tools/web_env.sh
 # Configured every time (it takes a moment), so that a folder made by an
-# older version of this script gets today's build type and flags.
-emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -DNDEBUG" >/dev/null
+# older version of this script gets today's build type and flags: the
+# preset web (CMakePresets.json), emscripten's toolchain file.
+cmake --preset web -B "$build" >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}"
 echo "web: the page is in $build/site (make serve shows it)"

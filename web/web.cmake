@@ -11,12 +11,14 @@ set(VOVOREV_WEB_SITE ${CMAKE_BINARY_DIR}/site)
 # queue) is kept out, which halves what ASYNCIFY adds to the .wasm.
 set(VOVOREV_WEB_NEVER_SLEEPS
   "std::*" "__cxxabiv1::*" "operator new*"
-  "printf_core" "iprintf" "out" "pad" "pop_arg" "fflush" "dynCall_*"
+  "printf_core" "iprintf" "out" "pad" "pop_arg" "fflush"
   "platform::(anonymous namespace)::BrowserHost::on_*"
   "platform::(anonymous namespace)::BrowserHost::queue*"
   "platform::(anonymous namespace)::BrowserHost::open*"
   "vovorev_pointer" "vovorev_picture" "vovorev_session" "vovorev_ended_words"
   "platform::describe::*" "platform::(anonymous namespace)::on_change*")
+# The call stubs the linker itself makes.
+set(VOVOREV_WEB_NEVER_SLEEPS_MADE_BY_THE_LINK "dynCall_*")
 list(JOIN VOVOREV_WEB_NEVER_SLEEPS "\",\"" never_sleeps)
 
 set_target_properties(vovorev PROPERTIES
@@ -32,7 +34,7 @@ target_link_options(vovorev PRIVATE
   -sASYNCIFY_STACK_SIZE=65536
   # The host's one sleep, in page_canvas.js.
   "-sASYNCIFY_IMPORTS=[\"js_sleep_until_woken\"]"
-  "-sASYNCIFY_REMOVE=[\"${never_sleeps}\"]"
+  "-sASYNCIFY_REMOVE=[\"${never_sleeps}\",\"${VOVOREV_WEB_NEVER_SLEEPS_MADE_BY_THE_LINK}\"]"
   # One factory, createVovorev(), so that the page can start the program again.
   -sMODULARIZE=1
   -sEXPORT_NAME=createVovorev
@@ -59,6 +61,16 @@ target_link_options(vovorev PRIVATE
   # The page's side of the host: its canvas, pointer and sleep.
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_streams.js"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_canvas.js")
+# Each of those patterns must still name a function, in the build's own
+# libraries and objects or in emscripten's C and C++ runtime
+# (web/check_never_sleeps.cmake): checked before every link, so that a
+# rename cannot leave one naming nothing.
+set(runtime ${EMSCRIPTEN_SYSROOT}/lib/wasm32-emscripten)
+add_custom_command(TARGET vovorev PRE_LINK
+  COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} "-DPATTERNS=${VOVOREV_WEB_NEVER_SLEEPS}" -DBUILD_DIR=${CMAKE_BINARY_DIR}
+    "-DLIBRARIES=${runtime}/libc.a;${runtime}/libc++.a;${runtime}/libc++abi.a"
+    -P ${CMAKE_SOURCE_DIR}/web/check_never_sleeps.cmake
+  VERBATIM)
 set_property(TARGET vovorev APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_streams.js ${CMAKE_SOURCE_DIR}/platform/hosts/web/page_canvas.js)
 

@@ -2,9 +2,10 @@
 // painter has just drawn. Both end by resetting the mouse driver and showing
 // the pointer: that is what makes it visible again, at the centre of the
 // screen, after every repaint of a window state.
-#include "app/program.h"
-#include "app/state.h"
 #include "platform/graphics.h"
+#include "services/services.h"
+#include "services/state.h"
+#include "window/window.h"
 
 // One box with a three-row top edge, on the middle button.
 void max_button() {

@@ -3,10 +3,10 @@
 // edges, the minimise and close glyphs, the black caption word and, for the
 // minimised strip, the band under it. Later bars paint over earlier ones,
 // so the order below is the picture.
-#include "app/caption_geometry.h"
-#include "app/program.h"
-#include "app/state.h"
 #include "platform/graphics.h"
+#include "services/state.h"
+#include "window/caption_geometry.h"
+#include "window/window.h"
 
 void item_effect() {
     // Title bar, one column wider on the right than the window.

@@ -2,9 +2,10 @@
 // state flags, clears the screen and repaints everything: its backdrop, the
 // common frame, the caption-button glyphs and, where there is one, the
 // caption and the menu bar.
-#include "app/program.h"
-#include "app/state.h"
 #include "platform/graphics.h"
+#include "services/services.h"
+#include "services/state.h"
+#include "window/window.h"
 
 namespace {
 

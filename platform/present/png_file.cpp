@@ -10,8 +10,8 @@
 
 #include "platform/present/png_encode.h"
 #include "platform/screen/framebuffer.h"
-#include "platform/seam/shown_text.h"
 #include "platform/system/output_file.h"
+#include "platform/text/shown_text.h"
 
 namespace platform {
 
@@ -119,11 +119,7 @@ bool save_screen_png(const std::string& folder, const std::string& stem, std::st
     if (!write_temporary(place.folder, temporary, why)) return false;
     constexpr int kMostNames = 10000;
     for (int n = 1; n <= kMostNames; ++n) {
-        // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on
-        // a chain of operator+ here.
-        std::string name = stem;
-        if (n > 1) name.append("-").append(std::to_string(n));
-        name.append(".png");
+        const std::string name = stem + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
         bool exists = false;
         if (os::rename_to_free_name(place.folder, temporary, name, exists, why)) {
             saved = place.folder.path + name;

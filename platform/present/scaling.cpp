@@ -71,17 +71,4 @@ WindowFit window_fitting(int area_w, int area_h, int frame_w, int frame_h) {
     return {p.w, p.h, 0};
 }
 
-bool parse_window_scale(const char* text, int& scale) {
-    if (text == nullptr || *text == '\0') return false;
-    int value = 0;
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (*c < '0' || *c > '9') return false;
-        value = value * 10 + (*c - '0');
-        if (value > kMaxWindowScale) return false;
-    }
-    if (value < 1) return false;
-    scale = value;
-    return true;
-}
-
 }  // namespace platform

@@ -7,11 +7,12 @@
 
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/pixel_box.h"
+#include "platform/settings/settings.h"
 
 namespace platform {
 
-// The largest scale a VOVOREV_SCALE value may ask for.
-constexpr int kMaxWindowScale = 16;
+// The largest scale a window is shown at (the one VOVOREV_SCALE may ask for).
+constexpr int kMaxWindowScale = kLargestWindowScale;
 
 // The sampling rule, nearest neighbour: pixel d of a picture `size` pixels
 // long shows screen pixel floor(d * screen / size), for d from 0 to size - 1.
@@ -67,7 +68,5 @@ struct WindowFit {
 // whole scale, or on an area too small for one screen the largest
 // aspect-true picture (at least 1 x 1).
 WindowFit window_fitting(int area_w, int area_h, int frame_w, int frame_h);
-// Reads a VOVOREV_SCALE value: a whole number from 1 to kMaxWindowScale.
-bool parse_window_scale(const char* text, int& scale);
 
 }  // namespace platform

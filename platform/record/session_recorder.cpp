@@ -9,8 +9,8 @@
 #include "platform/screen/screen_hash.h"
 #include "platform/script/script_words.h"
 #include "platform/seam/host.h"
-#include "platform/seam/shown_text.h"
 #include "platform/system/output_file.h"
+#include "platform/text/shown_text.h"
 
 namespace platform::record {
 

@@ -14,8 +14,8 @@
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/screen_hash.h"
 #include "platform/seam/host.h"
-#include "platform/seam/shown_text.h"
 #include "platform/system/system.h"
+#include "platform/text/shown_text.h"
 
 namespace platform::script {
 
@@ -47,14 +47,7 @@ constexpr std::size_t kMaxShown = 32;
 
 std::string shown(std::string_view word) { return shown_text(word, kMaxShown, false); }
 
-// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about the
-// inserting operator+ of a literal and a temporary string.
-std::string quoted(std::string_view word) {
-    std::string out = "'";
-    out += shown(word);
-    out += '\'';
-    return out;
-}
+std::string quoted(std::string_view word) { return "'" + shown(word) + "'"; }
 
 bool all_digits(std::string_view word) {
     if (word.empty()) return false;

@@ -42,11 +42,7 @@ std::string name_of(Key key) {
         return std::string(1, n == 9 ? '0' : static_cast<char>('1' + n));
     }
     if (key >= Key::f1 && key <= function_key(kFunctionKeys)) {
-        // Appended: GCC 12 at -O3 warns falsely (-Wrestrict) about the
-        // inserting operator+ of a literal and a temporary string.
-        std::string name = "f";
-        name += std::to_string(static_cast<int>(key) - static_cast<int>(Key::f1) + 1);
-        return name;
+        return "f" + std::to_string(static_cast<int>(key) - static_cast<int>(Key::f1) + 1);
     }
     return {};
 }

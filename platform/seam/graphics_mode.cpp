@@ -32,7 +32,8 @@ void initgraph(std::int16_t* graphdriver, std::int16_t* graphmode, const char* p
     ModeState& m = mode_state();
     platform::stroked_font_set_search_folder(path != nullptr ? path : "");
 
-    if (platform::current_host() == nullptr) platform::set_host(platform::make_default_host());
+    if (platform::current_host() == nullptr)
+        if (const platform::HostMaker make = platform::host_maker()) platform::set_host(make());
     platform::Host* host = platform::current_host();
     std::string why;
     bool opened = false;

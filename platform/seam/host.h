@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/settings/exit_status.h"
+
 namespace platform {
 
 class Host {
@@ -38,11 +40,13 @@ public:
 Host* current_host();
 // Puts `host` in charge (tests use this with a fake host). Does not open it.
 void set_host(Host* host);
-// The host that initgraph opens when none is in charge yet: headless when
-// VOVOREV_SCRIPT names a script, else the platform's default (window or
-// browser). Defined by the executable (platform/start/host_select.cpp); tests and
-// benchmarks put their own fake in charge instead.
-Host* make_default_host();
+// What makes the host that initgraph opens when none is in charge yet. The
+// executable registers its choice (platform/start/host_select.cpp: headless
+// with a script, else the window or the browser); tests and benchmarks put
+// their own fake in charge instead. With neither, initgraph fails: no host.
+using HostMaker = Host* (*)();
+void set_host_maker(HostMaker maker);
+HostMaker host_maker();
 
 // ---- graphics up or not ----
 // initgraph reports true here once the host has opened, closegraph false:
@@ -64,6 +68,7 @@ void restart_idle_count();
 // Ends the whole run with `status` from wherever the program is (window
 // closed, SIGTERM, script over). Closes the host first.
 [[noreturn]] void end_program(int status);
+[[noreturn]] inline void end_program(ExitStatus status) { end_program(code(status)); }
 // Told of end_program's status first, while the host is still open (the
 // session recorder notes a window closed from outside); nullptr stops it.
 using EndListener = void (*)(int status);

@@ -23,11 +23,17 @@ constinit bool g_graphics_open = false;
 constinit EndListener g_end_listener = nullptr;
 constinit EndListener g_end_watcher = nullptr;
 
+constinit HostMaker g_host_maker = nullptr;
+
 }  // namespace
 
 Host* current_host() { return g_host; }
 
 void set_host(Host* host) { g_host = host; }
+
+void set_host_maker(HostMaker maker) { g_host_maker = maker; }
+
+HostMaker host_maker() { return g_host_maker; }
 
 void note_graphics_open(bool open) { g_graphics_open = open; }
 

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "platform/script/key_aliases.h"
-#include "platform/seam/run_settings.h"
-#include "platform/seam/shown_text.h"
+#include "platform/settings/exit_status.h"
+#include "platform/settings/settings.h"
+#include "platform/text/shown_text.h"
 
 #ifndef VOVOREV_VERSION
 #define VOVOREV_VERSION "unknown"
@@ -19,68 +20,17 @@ namespace platform {
 
 namespace {
 
-struct Option {
-    const char* name;      // without the leading --
-    const char* variable;  // the setting it gives
-    const char* value;     // the value's name in the help; nullptr: a switch
-    const char* meaning;
-    const char* fallback;  // the default, in words
-};
-
-// The options, in the order of the help.
-// clang-format off
-constexpr Option kOptions[] = {
-    {"scale", "VOVOREV_SCALE", "N", "window scale, a whole number from 1 to 16",
-     "the largest that fits the desktop"},
-    {"fullscreen", "VOVOREV_FULLSCREEN", nullptr, "start in fullscreen (Alt+Enter or F11 switches)", "a window"},
-    {"script", "VOVOREV_SCRIPT", "FILE", "run headless under the input script FILE, no window",
-     "unset, the window opens"},
-    {"record", "VOVOREV_RECORD", "FILE", "record the session as an input script in FILE, to replay with --script",
-     "unset, nothing recorded"},
-    {"play", "VOVOREV_PLAY", "FILE", "play the recorded session FILE in the window, then carry on live",
-     "unset, nothing played"},
-    {"video", "VOVOREV_VIDEO", "FILE", "with --script: write the run as an animated GIF in FILE",
-     "unset, no video"},
-    {"failures", "VOVOREV_FAILURES", "DIR", "with --script: keep the screen seen at each failed check as DIR/line-K.png",
-     "unset, no pictures"},
-    {"trace", "VOVOREV_TRACE", "FILE", "write time stamps of start-up, input and frames to FILE",
-     "unset, no trace"},
-    {"announce", "VOVOREV_ANNOUNCE", nullptr, "say each change of the screen in words, a line on standard output",
-     "unset, nothing said"},
-    {"busy-poll", "VOVOREV_BUSY_POLL", nullptr, "never sleep between polls (the latency reference)",
-     "sleep while idle"},
-    {"key-alias", "VOVOREV_KEY_ALIAS", "KEY=KEY", "a key the desktop leaves alone that stands for one it "
-     "takes, such as ctrl+1=alt+f1 (several allowed, or joined by commas)", "none"},
-};
-// clang-format on
-
 // The two actions, after the settings in the help and in the list of names.
 constexpr OptionSummary kActions[] = {
     {"help", false, nullptr, "show the help and exit"},
     {"version", false, nullptr, "show the name and version and exit"},
 };
 
-constexpr int kMaxScale = 16;
-
-bool valid_scale(const std::string& text) {
-    if (text.empty() || text.size() > 2) return false;
-    int value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    return value >= 1 && value <= kMaxScale;
-}
-
 // An argument as a refusal quotes it: control bytes as \xNN, cut short, so
 // that no argument can forge a line of its own.
 std::string quoted(const std::string& text) {
     constexpr std::size_t kLongest = 40;
-    // Appended: GCC 12 at -O3 (the package's build) warns falsely
-    // (-Wrestrict) on "'" + std::string.
-    std::string out = "'";
-    out.append(shown_text(text, kLongest, true)).append("'");
-    return out;
+    return "'" + shown_text(text, kLongest, true) + "'";
 }
 
 CommandLine refuse(const std::string& problem) {
@@ -121,9 +71,9 @@ std::string add_key_alias(CommandLine& result, const std::string& value) {
     std::vector<input::KeyAlias> unused;
     if (std::string problem; !script::parse_key_aliases(value, unused, problem))
         return "option '--key-alias': " + problem + ", not " + quoted(value);
-    for (auto& [variable, given] : result.settings)
-        if (variable == "VOVOREV_KEY_ALIAS") return given += "," + value, std::string();
-    result.settings.emplace_back("VOVOREV_KEY_ALIAS", value);
+    for (auto& [setting, given] : result.settings)
+        if (setting == Setting::key_alias) return given += "," + value, std::string();
+    result.settings.emplace_back(Setting::key_alias, value);
     return {};
 }
 
@@ -137,13 +87,11 @@ std::string take_long_option(int argc, const char* const* argv, int& i, CommandL
     std::string problem;
     const std::string name = resolve_long_name(arg.substr(2, has_value ? eq - 2 : std::string::npos), problem);
     if (name.empty()) return problem;
-    const Option* option = nullptr;
-    for (const Option& o : kOptions)
-        if (name == o.name) option = &o;
-    if (option == nullptr || option->value == nullptr) {
+    const SettingRow* row = find_option(name);
+    if (row == nullptr || row->kind == ValueKind::none) {
         if (has_value) return "option '--" + name + "' takes no argument";
-        if (option != nullptr)
-            result.settings.emplace_back(option->variable, "1");
+        if (row != nullptr)
+            result.settings.emplace_back(row->setting, "1");
         else
             (name == "help" ? help : version) = true;
         return {};
@@ -153,20 +101,28 @@ std::string take_long_option(int argc, const char* const* argv, int& i, CommandL
         value = arg.substr(eq + 1);
     else if (i + 1 < argc)
         value = argv[++i];
-    if (value.empty()) return "option '--" + name + "' needs a value (" + option->value + ")";
-    if (name == "scale" && !valid_scale(value))
-        return "option '--scale' takes a whole number from 1 to " + std::to_string(kMaxScale) + ", not " +
-               quoted(value);
-    if (name == "key-alias") return add_key_alias(result, value);
-    result.settings.emplace_back(option->variable, value);
+    if (value.empty()) return "option '--" + name + "' needs a value (" + row->value_name + ")";
+    if (!value_accepted(*row, value))
+        return "option '--" + name + "' takes " + expected_value(*row) + ", not " + quoted(value);
+    if (row->setting == Setting::key_alias) return add_key_alias(result, value);
+    result.settings.emplace_back(row->setting, value);
     return {};
 }
 
 }  // namespace
 
 std::vector<OptionSummary> option_summaries() {
+    // Each setting's line of the help, kept for the pointers handed out.
+    static const std::vector<std::string> helps = [] {
+        std::vector<std::string> lines;
+        for (const SettingRow& row : setting_table()) lines.push_back(setting_help(row));
+        return lines;
+    }();
     std::vector<OptionSummary> list;
-    for (const Option& o : kOptions) list.push_back({o.name, o.value != nullptr, o.value, o.meaning});
+    for (std::size_t i = 0; i < setting_table().size(); ++i) {
+        const SettingRow& row = setting_table()[i];
+        list.push_back({row.option, row.kind != ValueKind::none, row.value_name, helps[i].c_str()});
+    }
     list.insert(list.end(), std::begin(kActions), std::end(kActions));
     return list;
 }
@@ -204,13 +160,13 @@ std::string usage_text() {
         "Vovorev 1 - TALVERNIQUADORE: a desktop-style window of 640 x 480 pixels in 16 colours.\n"
         "\n"
         "Options (each wins over its environment variable):\n";
-    for (const Option& o : kOptions) {
-        std::string left = std::string("  --") + o.name + (o.value != nullptr ? std::string("=") + o.value : "");
+    for (const SettingRow& row : setting_table()) {
+        const bool takes_value = row.kind != ValueKind::none;
+        std::string left = std::string("  --") + row.option + (takes_value ? std::string("=") + row.value_name : "");
         left.resize(std::max<std::size_t>(left.size() + 2, 20), ' ');
-        text += left + o.meaning + "\n";
-        // Appended, not "=" + std::string: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
-        text.append(20, ' ').append(o.variable).append("=").append(o.value != nullptr ? o.value : "1");
-        text.append("; default: ").append(o.fallback).append("\n");
+        text += left + setting_help(row) + "\n";
+        text += std::string(20, ' ') + row.variable + "=" + (takes_value ? row.value_name : "1") +
+                "; default: " + row.fallback + "\n";
     }
     text +=
         "  -h, --help        show this help and exit\n"
@@ -246,7 +202,7 @@ int print_or_say_why(const std::string& text, const char* what) {
     if (written) return 0;
     const int error = errno != 0 ? errno : EIO;
     std::fprintf(stderr, "vovorev: cannot write %s: %s\n", what, std::strerror(error));
-    return kStatusWriteFailed;
+    return code(ExitStatus::write_failed);
 }
 
 }  // namespace
@@ -258,10 +214,10 @@ int take_command_line(int argc, const char* const* argv) {
         case CommandLine::Action::version: return print_or_say_why(version_text(), "the version");
         case CommandLine::Action::refuse:
             std::fprintf(stderr, "vovorev: %s\n%s", c.problem.c_str(), usage_hint().c_str());
-            return 2;
+            return code(ExitStatus::refused);
         case CommandLine::Action::run: break;
     }
-    for (const auto& [variable, value] : c.settings) set_from_command_line(variable, value);
+    for (const auto& [setting, value] : c.settings) set_from_command_line(setting, value);
     return -1;
 }
 

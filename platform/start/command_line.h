@@ -1,20 +1,22 @@
 // The program's command line, in the GNU style: --opt=value or --opt value,
 // a long option abbreviated to any beginning that names it alone, -- ends
 // the options. Each option stands for one of the run's settings
-// (run_settings.h) and wins over its environment variable.
+// (platform/settings/settings.h) and wins over its environment variable.
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/settings/settings.h"
+
 namespace platform {
 
 struct CommandLine {
     enum class Action { run, help, version, refuse };
     Action action = Action::run;
-    // For run: the settings given, as (variable, value).
-    std::vector<std::pair<std::string, std::string>> settings;
+    // For run: the settings given, each with its accepted value.
+    std::vector<std::pair<Setting, std::string>> settings;
     // For refuse: one line naming what is wrong (without a newline).
     std::string problem;
 };
@@ -45,20 +47,17 @@ std::string usage_text();
 std::string version_text();
 std::string usage_hint();
 
-// The status of a run whose --help or --version could not be written.
-constexpr int kStatusWriteFailed = 4;
-
 // The whole command-line step of a run: parses, and either hands the settings
 // on and returns -1 (the program runs), or prints help, version or the
-// refusal and returns the exit status (0, 2 for a refusal,
-// kStatusWriteFailed when standard output cannot take the text).
+// refusal and returns the exit status (ExitStatus: ended, refused, or
+// write_failed when standard output cannot take the text).
 int take_command_line(int argc, const char* const* argv);
 
 // The files a run writes as it goes, checked before the program starts
 // (no output is the script or another output, by file identity; the
 // recording and the video are regular files or nothing yet), and the
 // recording begun. Returns -1 when the run may start, else the exit status
-// (2) after saying on one line what cannot be done: two files that are one,
+// (ExitStatus::refused) after saying on one line what cannot be done: two files that are one,
 // a recording that cannot be written, a video without a script.
 int open_run_files();
 

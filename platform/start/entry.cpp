@@ -2,13 +2,13 @@
 // block (so that SIGTERM and SIGINT end the run with its status from the
 // first instruction on), then the command line (--help, --version, the
 // options that stand for settings), then the program's own main, which
-// knows nothing of options or hosts (app/main.cpp, compiled as program_main);
-// its end is said (--announce) with the status it returns.
+// knows nothing of options or hosts (main_loop/main.cpp, compiled as
+// program_main); its end is said (--announce) with the status it returns.
 #include <string>
 #include <vector>
 
 #include "platform/describe/announcer.h"
-#include "platform/seam/run_settings.h"
+#include "platform/settings/settings.h"
 #include "platform/start/command_line.h"
 #include "platform/system/system.h"
 
@@ -24,9 +24,7 @@ int main(int argc, char** argv) {
     const int status = platform::take_command_line(static_cast<int>(words.size()), args.data());
     if (status >= 0) return status;
     if (const int refused = platform::open_run_files(); refused >= 0) return refused;
-    if (const char* announce = platform::run_setting("VOVOREV_ANNOUNCE");
-        announce != nullptr && *announce != '\0' && std::string(announce) != "0")
-        platform::describe::announce_on_standard_output();
+    if (platform::switch_on(platform::Setting::announce)) platform::describe::announce_on_standard_output();
     const int ended = program_main();
     platform::describe::program_ended(ended);
     return ended;

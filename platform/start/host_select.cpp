@@ -1,7 +1,7 @@
-// Chooses the host for this run from its settings (run_settings.h), from a
-// table of the hosts this build has (kHosts below: a new host is one row).
-// Only the program's executable links this file: it is what pulls in the
-// real hosts.
+// Chooses the host for this run from its settings (settings.h), from a
+// table of the hosts this build has (kHosts below: a new host is one row),
+// and registers that choice for initgraph. Only the program's executable
+// links this file: it is what pulls in the real hosts.
 //
 // The window host lives in a module of its own (vovorev-window.so, built
 // from platform/hosts/sdl/) that is loaded only when a window is opened, so
@@ -15,9 +15,9 @@
 #include <utility>
 
 #include "platform/seam/host.h"
-#include "platform/seam/run_settings.h"
-#include "platform/seam/shown_text.h"
+#include "platform/settings/settings.h"
 #include "platform/system/system.h"
+#include "platform/text/shown_text.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // SDL, in the window module, talks to D-Bus (input methods, screen saver)
@@ -61,15 +61,8 @@ Host* load_window_module(std::string& why) {
     std::string folder = os::executable_folder();
     if (folder.empty()) folder.push_back('.');
     folder += os::kPathSeparator;
-    // Built by appending: GCC 12 warns falsely (-Wrestrict) about chains of
-    // operator+ on strings.
-    std::string beside = folder;
-    beside += kWindowModule;
-    std::string installed = folder;
-    installed += VOVOREV_WINDOW_MODULE_DIR;
-    installed += os::kPathSeparator;
-    installed += kWindowModule;
-    const std::string candidates[] = {beside, installed};
+    const std::string candidates[] = {folder + kWindowModule,
+                                      folder + VOVOREV_WINDOW_MODULE_DIR + os::kPathSeparator + kWindowModule};
     // The first that exists is the one; if none does, the installed place
     // is the one named.
     const std::string* chosen = &candidates[1];
@@ -101,12 +94,9 @@ bool always() { return true; }
 #ifdef __EMSCRIPTEN__
 Host* browser(std::string&) { return make_browser_host(); }
 #else
-bool script_named() {
-    const char* script = run_setting("VOVOREV_SCRIPT");
-    return script != nullptr && *script != '\0';
-}
+bool script_named() { return setting_given(Setting::script); }
 
-Host* headless(std::string&) { return make_headless_host(run_setting("VOVOREV_SCRIPT")); }
+Host* headless(std::string&) { return make_headless_host(setting_text(Setting::script)); }
 
 Host* window(std::string& why) {
 #ifdef _WIN32
@@ -135,9 +125,7 @@ constexpr HostChoice kHosts[] = {
 #endif
 };
 
-}  // namespace
-
-Host* make_default_host() {
+Host* default_host() {
     std::string tried;
     for (const HostChoice& choice : kHosts) {
         if (!choice.wanted()) continue;
@@ -150,5 +138,12 @@ Host* make_default_host() {
     static UnavailableHost unavailable(tried.empty() ? "no host is wanted for this run" : tried);
     return &unavailable;
 }
+
+// Registered before main runs (a constant-initialised pointer in the seam,
+// so the order of start-up does not matter): every build of the executable,
+// the page's included, links this file.
+const bool g_registered = (set_host_maker(default_host), true);
+
+}  // namespace
 
 }  // namespace platform

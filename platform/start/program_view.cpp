@@ -3,8 +3,8 @@
 // program's globals. Compiled into the executable, which links the program,
 // and watching from the start, before main runs, in every build (the page's
 // too); the program's own code knows nothing of it.
-#include "app/state.h"
 #include "platform/describe/announcer.h"
+#include "services/state.h"
 
 namespace {
 

@@ -5,18 +5,17 @@
 #include "platform/record/session_recorder.h"
 #include "platform/script/key_aliases.h"
 #include "platform/script/script.h"
-#include "platform/seam/run_settings.h"
-#include "platform/seam/shown_text.h"
+#include "platform/settings/exit_status.h"
+#include "platform/settings/settings.h"
 #include "platform/start/command_line.h"
 #include "platform/system/output_file.h"
+#include "platform/text/shown_text.h"
 
 namespace platform {
 
 namespace {
 
-constexpr int kRefused = 2;
-
-bool given(const char* setting) { return setting != nullptr && *setting != '\0'; }
+constexpr int kRefused = code(ExitStatus::refused);
 
 // Cut short and cleaned, so that no path can forge a line of its own.
 std::string shown_path(const std::string& path) { return shown_text(path, kShownPathBytes, true); }
@@ -24,8 +23,8 @@ std::string shown_path(const std::string& path) { return shown_text(path, kShown
 // The key aliases in force for the run; a bad variable is said on one line
 // and leaves none (the option's value was checked with the command line).
 void apply_key_aliases() {
-    const char* aliases = run_setting("VOVOREV_KEY_ALIAS");
-    if (!given(aliases)) return;
+    const std::string aliases = setting_text(Setting::key_alias);
+    if (aliases.empty()) return;
     if (std::string problem; !script::apply_key_aliases(aliases, problem))
         std::fprintf(stderr, "vovorev: VOVOREV_KEY_ALIAS: %s, not %s; no key aliases\n", problem.c_str(),
                      shown_text(aliases, kShownPathBytes, true).c_str());
@@ -34,7 +33,7 @@ void apply_key_aliases() {
 // The files of a run in the order they are checked: the one input first,
 // then each output against all before it.
 struct RunFileRole {
-    const char* setting;
+    Setting setting;
     const char* role;
     bool output;
     // Only a regular file, or nothing yet, is written: the trace alone may
@@ -42,17 +41,17 @@ struct RunFileRole {
     bool file_only;
 };
 constexpr RunFileRole kRunFiles[] = {
-    {"VOVOREV_SCRIPT", "the script", false, false},  {"VOVOREV_PLAY", "the session played", false, false},
-    {"VOVOREV_RECORD", "the recording", true, true}, {"VOVOREV_VIDEO", "the video", true, true},
-    {"VOVOREV_TRACE", "the trace", true, false},
+    {Setting::script, "the script", false, false},  {Setting::play, "the session played", false, false},
+    {Setting::record, "the recording", true, true}, {Setting::video, "the video", true, true},
+    {Setting::trace, "the trace", true, false},
 };
 
 // No output is the script or another output, whatever names they are given
 // (./s.vsc, a link, a hard link): one of them would be destroyed.
 bool outputs_are_apart() {
     for (const RunFileRole& f : kRunFiles) {
-        const char* path = run_setting(f.setting);
-        if (!given(path)) continue;
+        const std::string path = setting_text(f.setting);
+        if (path.empty()) continue;
         os::RunFile other;
         if (f.output && os::run_file_at(path, other)) {
             std::fprintf(stderr, "vovorev: %s %s is %s %s\n", f.role, shown_path(path).c_str(), other.role.c_str(),
@@ -72,14 +71,13 @@ bool outputs_are_apart() {
 // --play FILE: read and checked whole before the program starts, as a
 // script is, so that a typing error never stops a playback half-way.
 int read_session_to_play() {
-    const char* session = run_setting("VOVOREV_PLAY");
-    if (!given(session)) return -1;
-    if (given(run_setting("VOVOREV_SCRIPT"))) {
+    if (!setting_given(Setting::play)) return -1;
+    if (setting_given(Setting::script)) {
         std::fprintf(stderr, "vovorev: a session is played (--play) in the window: not with --script\n");
         return kRefused;
     }
     std::string text, error;
-    if (!script::read_file(session, text, error) || !(error = script::mistake_in(text)).empty()) {
+    if (!script::read_file(setting_text(Setting::play), text, error) || !(error = script::mistake_in(text)).empty()) {
         std::fprintf(stderr, "play:%s\n", error.c_str());
         return kRefused;
     }
@@ -91,20 +89,20 @@ int read_session_to_play() {
 
 int open_run_files() {
     apply_key_aliases();
-    if (given(run_setting("VOVOREV_VIDEO")) && !given(run_setting("VOVOREV_SCRIPT"))) {
+    if (setting_given(Setting::video) && !setting_given(Setting::script)) {
         std::fprintf(stderr, "vovorev: a video (--video) is made of a scripted run: give --script too\n");
         return kRefused;
     }
-    if (given(run_setting("VOVOREV_FAILURES")) && !given(run_setting("VOVOREV_SCRIPT"))) {
+    if (setting_given(Setting::failures) && !setting_given(Setting::script)) {
         std::fprintf(stderr,
                      "vovorev: the pictures of failed checks (--failures) are of a scripted run: give "
                      "--script too\n");
         return kRefused;
     }
     if (!outputs_are_apart()) return kRefused;
-    const char* record = run_setting("VOVOREV_RECORD");
     if (const int refused = read_session_to_play(); refused >= 0) return refused;
-    if (!given(record)) return -1;
+    const std::string record = setting_text(Setting::record);
+    if (record.empty()) return -1;
     std::string why;
     if (!record::start_file(record, why)) {
         std::fprintf(stderr, "vovorev: cannot write the recording %s: %s\n", shown_path(record).c_str(), why.c_str());

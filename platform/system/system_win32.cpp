@@ -398,12 +398,18 @@ FileHandle create_new_handle(const Folder& folder, const std::string& name, bool
 
 // WriteFile to a disk file takes all it is given or fails; the loop is for
 // what returns less all the same.
+static HANDLE native_handle(FileHandle file) {
+    // A FileHandle holds the HANDLE as an integer, as the header keeps
+    // windows.h out of the core: turning it back is the design.
+    return reinterpret_cast<HANDLE>(file);  // NOLINT(performance-no-int-to-ptr)
+}
+
 bool write_whole(FileHandle file, const void* data, std::size_t size, std::string& why) {
     const char* at = static_cast<const char*>(data);
     while (size > 0) {
         const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
         DWORD put = 0;
-        if (!WriteFile(reinterpret_cast<HANDLE>(file), at, piece, &put, nullptr) || put == 0) {
+        if (!WriteFile(native_handle(file), at, piece, &put, nullptr) || put == 0) {
             const DWORD error = GetLastError();
             why = error_text(error != 0 ? error : ERROR_DISK_FULL);
             return false;
@@ -417,12 +423,12 @@ bool write_whole(FileHandle file, const void* data, std::size_t size, std::strin
 bool truncate_handle(FileHandle file, std::uint64_t size) {
     LARGE_INTEGER at{};
     at.QuadPart = static_cast<LONGLONG>(size);
-    const HANDLE h = reinterpret_cast<HANDLE>(file);
+    const HANDLE h = native_handle(file);
     return SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h);
 }
 
 bool close_handle(FileHandle file, std::string& why) {
-    if (CloseHandle(reinterpret_cast<HANDLE>(file))) return true;
+    if (CloseHandle(native_handle(file))) return true;
     why = error_text(GetLastError());
     return false;
 }

@@ -1,6 +1,7 @@
 // The page's weight and start-up, measured in headless Chromium:
 //   node measure_page.mjs SITE_DIR
-// Prints the .js and .wasm raw and gzip -9 sizes, and, over 10 interleaved
+// Prints the .js and .wasm raw and gzipped by zlib at level 9 (gzip(1) -9,
+// another deflater, packs them some 2 % smaller), and, over 10 interleaved
 // loads each, navigation to the program's first frame on the canvas
 // against navigation to a blank page's load event (medians and ranges).
 // Beside them, the same page without its scripts: what laying out and
@@ -24,12 +25,12 @@ for (const file of ['vovorev.js', 'vovorev.wasm']) {
   const bytes = fs.readFileSync(path.join(site, file));
   const packed = zlib.gzipSync(bytes, { level: 9 }).length;
   total += packed;
-  console.log(`page: ${file} ${bytes.length} bytes, gzip -9 ${packed} bytes`);
+  console.log(`page: ${file} ${bytes.length} bytes, zlib level 9 ${packed} bytes`);
 }
-console.log(`page: .js + .wasm gzip -9 ${total} bytes = ${(total / 1024).toFixed(1)} KiB (goal: at most 60 KiB)`);
+console.log(`page: .js + .wasm zlib level 9 ${total} bytes = ${(total / 1024).toFixed(1)} KiB (goal: at most 60 KiB)`);
 // Beside them, the page itself (its style and script are inside index.html).
 const own = zlib.gzipSync(fs.readFileSync(path.join(site, 'index.html')), { level: 9 }).length;
-console.log(`page: index.html gzip -9 ${own} bytes; everything ${((total + own) / 1024).toFixed(1)} KiB`);
+console.log(`page: index.html zlib level 9 ${own} bytes; everything ${((total + own) / 1024).toFixed(1)} KiB`);
 // index.html without its scripts (the one that fetches the .wasm goes too).
 const withoutProgram = fs.readFileSync(path.join(site, 'index.html'), 'utf8')
   .replace(/<script[^>]*>[\s\S]*?<\/script>\n?/g, '')

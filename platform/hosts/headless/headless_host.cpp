@@ -13,26 +13,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/devices/bios_keyboard.h"
 #include "platform/devices/mouse_driver.h"
 #include "platform/hosts/headless/run_video.h"
 #include "platform/present/png_file.h"
-#include "platform/present/scaling.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/script/script.h"
 #include "platform/seam/host.h"
-#include "platform/seam/run_settings.h"
-#include "platform/seam/shown_text.h"
+#include "platform/settings/exit_status.h"
+#include "platform/settings/settings.h"
 #include "platform/system/system.h"
+#include "platform/text/shown_text.h"
 
 namespace platform {
 
 namespace {
 
-constexpr int kScriptRefused = 2;
-constexpr int kScriptFailed = 3;
+constexpr int kScriptRefused = code(ExitStatus::refused);
+constexpr int kScriptFailed = code(ExitStatus::script_failed);
 
 class HeadlessHost : public Host, public script::Run {
 public:
@@ -230,11 +231,13 @@ std::string read_script(const std::string& file) {
 
 // The video's enlargement: the window's scale when one is given (the
 // command line has checked an option's value; a variable that is no scale
-// leaves the video at 1, as a window of no desktop would be).
+// is warned of, and the video keeps the screen's size).
 int video_scale() {
-    int scale = 1;
-    const char* asked = run_setting("VOVOREV_SCALE");
-    return asked != nullptr && parse_window_scale(asked, scale) ? scale : 1;
+    const std::string asked = setting_text(Setting::scale);
+    if (asked.empty()) return 1;
+    if (const std::optional<int> scale = number_value(setting_row(Setting::scale), asked)) return *scale;
+    warn_bad_variable(Setting::scale, asked, "1, the screen's own size");
+    return 1;
 }
 
 }  // namespace
@@ -248,9 +251,9 @@ Host* make_headless_host(const std::string& script_path) {
     std::string text = read_script(script_path);
     if (const std::string mistake = script::mistake_in(text); !mistake.empty()) refuse(mistake);
     HeadlessHost::instance = new HeadlessHost(std::move(text));
-    if (const char* video = run_setting("VOVOREV_VIDEO"); video != nullptr && *video != '\0')
+    if (const std::string video = setting_text(Setting::video); !video.empty())
         HeadlessHost::instance->start_video(video, video_scale());
-    if (const char* folder = run_setting("VOVOREV_FAILURES"); folder != nullptr && *folder != '\0')
+    if (const std::string folder = setting_text(Setting::failures); !folder.empty())
         HeadlessHost::instance->keep_failures_in(folder);
     return HeadlessHost::instance;
 }

@@ -3,6 +3,8 @@
 // the process, and one end for a display that is gone.
 #pragma once
 
+#include "platform/settings/exit_status.h"
+
 struct SDL_Window;
 
 namespace platform {
@@ -40,7 +42,7 @@ void drop_late_wakeup_errors_of_x11();
 // The status of a run whose display went away under it (the X server or the
 // Wayland compositor ended, its connection broke): the same on both, and
 // the same as a display that could not be opened.
-constexpr int kDisplayLost = 1;
+constexpr int kDisplayLost = code(ExitStatus::no_display);
 // Says so on standard error and ends the run: from Xlib's I/O error handler
 // (installed with the one above), and on Wayland when an SDL_QUIT that no
 // signal sent comes with a broken connection.

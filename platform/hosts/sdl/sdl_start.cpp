@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/hosts/sdl/sdl_quit_signals.h"
-#include "platform/seam/shown_text.h"
+#include "platform/text/shown_text.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/seam/shown_text.h"
+#include "platform/text/shown_text.h"
 
 namespace platform {
 

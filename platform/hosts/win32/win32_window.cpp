@@ -142,7 +142,7 @@ void close_on_console_events(HWND window) {
 }
 
 std::string screenshot_folder_for_windows() {
-    const std::string current = os::current_folder();
+    std::string current = os::current_folder();
     wchar_t pictures[MAX_PATH + 1];
     if (current.empty() ||
         CompareStringOrdinal(wide(current).c_str(), -1, wide(os::executable_folder()).c_str(), -1, TRUE) !=

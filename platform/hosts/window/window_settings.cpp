@@ -1,29 +1,19 @@
 #include "platform/hosts/window/window_settings.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 
 #include "platform/present/scaling.h"
-#include "platform/seam/run_settings.h"
-#include "platform/seam/shown_text.h"
+#include "platform/settings/settings.h"
 
 namespace platform {
 
-namespace {
-
-bool flag_setting(const char* name) {
-    const char* v = run_setting(name);
-    return v != nullptr && *v != '\0' && std::string(v) != "0";
-}
-
-}  // namespace
-
 WindowSettings read_window_settings() {
     WindowSettings s;
-    s.busy_poll = flag_setting("VOVOREV_BUSY_POLL");
-    s.fullscreen = flag_setting("VOVOREV_FULLSCREEN");
-    if (const char* path = run_setting("VOVOREV_TRACE"); path != nullptr) s.trace_path = path;
-    if (const char* scale = run_setting("VOVOREV_SCALE"); scale != nullptr) s.scale = scale;
+    s.busy_poll = switch_on(Setting::busy_poll);
+    s.fullscreen = switch_on(Setting::fullscreen);
+    s.trace_path = setting_text(Setting::trace);
+    s.scale = setting_text(Setting::scale);
     return s;
 }
 
@@ -39,8 +29,8 @@ std::string described(const WindowFit& fit) {
 
 WindowFit chosen_window(const WindowSettings& settings, const WindowFit& fits, int usable_w, int usable_h) {
     if (settings.scale.empty()) return fits;
-    int scale = 0;
-    if (parse_window_scale(settings.scale.c_str(), scale)) {
+    if (const std::optional<int> asked = number_value(setting_row(Setting::scale), settings.scale)) {
+        const int scale = *asked;
         if (usable_w <= 0 || usable_h <= 0 || (!fits.shrunk() && scale <= fits.scale))
             return WindowFit::at_scale(scale);
         // A window larger than the desktop could be neither seen nor moved
@@ -50,12 +40,7 @@ WindowFit chosen_window(const WindowSettings& settings, const WindowFit& fits, i
                      scale, usable_w, usable_h, described(fits).c_str());
         return fits;
     }
-    // A long value is cut in the message, so that it cannot flood the terminal.
-    const std::string shown = shown_text(settings.scale, 32, true);
-    std::fprintf(stderr,
-                 "vovorev: VOVOREV_SCALE=\"%s\" is not a whole number from 1 to %d; using %s, the largest that fits "
-                 "the desktop\n",
-                 shown.c_str(), kMaxWindowScale, described(fits).c_str());
+    warn_bad_variable(Setting::scale, settings.scale, described(fits) + ", the largest that fits the desktop");
     return fits;
 }
 

@@ -1,6 +1,6 @@
-// The window's settings, read once when it opens (run_settings.h: the
-// command line's option, else the environment variable):
-//   VOVOREV_SCALE=N       window scale 1..16 (default: the largest that fits)
+// The window's settings, read once when it opens (platform/settings/settings.h:
+// the command line's option, else the environment variable):
+//   VOVOREV_SCALE=N       window scale (default: the largest that fits)
 //   VOVOREV_FULLSCREEN=1  start in fullscreen
 //   VOVOREV_BUSY_POLL=1   never sleep: the reference for latency figures
 //   VOVOREV_TRACE=FILE    write "start", "input", "present", "wait", "waited"

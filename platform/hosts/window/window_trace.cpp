@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/seam/shown_text.h"
 #include "platform/system/system.h"
+#include "platform/text/shown_text.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "app/state.h"
+#include "services/state.h"
 
 #include <cstdlib>
 

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/caption_geometry.h"
-#include "app/program.h"
-#include "app/state.h"
+#include "menu/menu.h"
 #include "platform/graphics.h"
+#include "services/services.h"
+#include "services/state.h"
+#include "window/caption_geometry.h"
+#include "window/window.h"
 
 int main() {
     std::int16_t gdriver, gmode, errorcode;

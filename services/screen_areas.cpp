@@ -1,9 +1,9 @@
 // Saving a screen area before drawing over it, and putting it back.
 #include <cstdlib>
 
-#include "app/program.h"
-#include "app/state.h"
 #include "platform/graphics.h"
+#include "services/services.h"
+#include "services/state.h"
 
 // Frees the caller's previous area, then saves the inclusive rectangle into
 // a new block. When the block cannot be had the result is null, and the

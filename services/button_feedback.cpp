@@ -1,7 +1,7 @@
 // The pushed-in and raised looks of a button, and the wait for the release.
-#include "app/program.h"
-#include "app/state.h"
 #include "platform/graphics.h"
+#include "services/services.h"
+#include "services/state.h"
 
 // Outline of a rectangle: top and left in c1, right and bottom in c2. The
 // right and bottom edges come last, so three corners end up in c2.

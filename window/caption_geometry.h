@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/state.h"
+#include "services/state.h"
 
 // An inclusive rectangle in screen pixels.
 struct CaptionArea {

@@ -1,4 +1,4 @@
-#include "platform/seam/shown_text.h"
+#include "platform/text/shown_text.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The program's only ways to the input devices: one mouse-driver request,
 // one key read.
-#include "app/program.h"
-#include "app/state.h"
 #include "platform/graphics.h"
+#include "services/services.h"
+#include "services/state.h"
 
 void mouse_call(std::int16_t regax, std::int16_t regbx, std::int16_t regcx, std::int16_t regdx) {
     REGS inregs, outregs;
