@@ -22,18 +22,6 @@ namespace fs = std::filesystem;
 
 class PictureFiles : public ProgramRun {
 protected:
-    void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-    // The names in the run's folder but the runner's own files.
-    std::vector<std::string> left_in_folder() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) {
-            const std::string name = e.path().filename().string();
-            if (name != "stdin" && name != "stdout" && name != "stderr" && name != "input.script")
-                names.push_back(name);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 };
 
 // Each is refused at once (a FIFO without a reader would hold the run for

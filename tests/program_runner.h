@@ -31,6 +31,10 @@ protected:
                 const std::vector<std::string>& args = {});
     // Runs the program headless under the script `text`.
     Outcome run_script(const std::string& text);
+    // Writes `text` to `p` as it is.
+    static void write(const std::filesystem::path& p, const std::string& text);
+    // What is in the run's folder but the runner's own files, sorted.
+    std::vector<std::string> left_in_folder() const;
 
     std::filesystem::path dir_;
     // The program run: the built one unless a test runs a copy.

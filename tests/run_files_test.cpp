@@ -33,18 +33,6 @@ constexpr const char* kRanOut = "script ended while the program was running\n";
 
 class RunFiles : public ProgramRun {
 protected:
-    void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-    // The run's folder but the runner's own files, sorted.
-    std::vector<std::string> left_in_folder() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) {
-            const std::string name = e.path().filename().string();
-            if (name != "stdin" && name != "stdout" && name != "stderr" && name != "input.script")
-                names.push_back(name);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     Outcome run_args(const std::vector<std::string>& args) { return run({{"VOVOREV_SCRIPT", ""}}, "", args); }
     // Every line ends with its line end: nothing was cut.
     static bool whole_lines(const std::string& text) { return text.empty() || text.back() == '\n'; }

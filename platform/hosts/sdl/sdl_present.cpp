@@ -1,7 +1,6 @@
 #include "platform/hosts/sdl/sdl_present.h"
 
 #include <SDL_syswm.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <type_traits>
 
 #include "platform/frame/frame_compose.h"
+#include "platform/hosts/sdl/xlib_symbols.h"
 
 #if __has_include(<X11/Xlib.h>)
 // Only the layouts of Xlib's structures; the functions are found with dlsym
@@ -213,12 +213,7 @@ struct Xlib {
 const Xlib& xlib() {
     static Xlib x = [] {
         Xlib l;
-        void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (lib == nullptr) return l;
-        auto find = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-            return fn != nullptr;
-        };
+        using xlib_symbols::find;
         l.loaded = find(l.get_window_attributes, "XGetWindowAttributes") && find(l.alloc_color, "XAllocColor") &&
                    find(l.create_gc, "XCreateGC") && find(l.free_gc, "XFreeGC") &&
                    find(l.create_image, "XCreateImage") && find(l.put_image, "XPutImage") && find(l.flush, "XFlush");

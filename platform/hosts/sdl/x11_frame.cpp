@@ -1,9 +1,10 @@
 #include "platform/hosts/sdl/x11_frame.h"
 
 #include <SDL_syswm.h>
-#include <dlfcn.h>
 
 #include <type_traits>
+
+#include "platform/hosts/sdl/xlib_symbols.h"
 
 #if __has_include(<X11/Xlib.h>)
 #define VOVOREV_X11_FRAME 1
@@ -27,12 +28,7 @@ struct Xlib {
 const Xlib& xlib() {
     static Xlib x = [] {
         Xlib l;
-        void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (lib == nullptr) return l;
-        auto find = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-            return fn != nullptr;
-        };
+        using xlib_symbols::find;
         l.loaded = find(l.intern_atom, "XInternAtom") && find(l.send_event, "XSendEvent") && find(l.flush, "XFlush");
         return l;
     }();
