@@ -281,9 +281,24 @@ async function webkitRun(served) {
       // The window manager may take a moment: wait until the page has it.
       resize: async (width, height) => {
         const inner = () => driver.executeScript('return [window.innerWidth, window.innerHeight];');
+        // The page's size once the window manager has done with a resize:
+        // on a busy machine the first answers are still the old size.
+        const settled = async () => {
+          let last = await inner();
+          for (let i = 0; i < 40; i += 1) {
+            await new Promise(resolve => setTimeout(resolve, 50));
+            const now = await inner();
+            if (now[0] === last[0] && now[1] === last[1]) return now;
+            last = now;
+          }
+          return last;
+        };
         await driver.manage().window().setRect({ width, height });
-        const first = await inner();
-        await driver.manage().window().setRect({ width: 2 * width - first[0], height: 2 * height - first[1] });
+        const first = await settled();
+        // The frame's share added, never less than the size asked.
+        await driver.manage().window().setRect({
+          width: Math.max(width, 2 * width - first[0]), height: Math.max(height, 2 * height - first[1]),
+        });
         for (let i = 0; i < 40; i += 1) {
           const now = await inner();
           if (now[0] === width && now[1] === height) return;
