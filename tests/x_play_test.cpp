@@ -68,6 +68,16 @@ protected:
         start_program(1, std::move(env), {"--play", base_ + ".vsc"});
     }
 
+    // The session with its second step due ten minutes after the first:
+    // played until the menu its first step opens is on the screen.
+    void play_first_step_of_a_long_session() {
+        const std::string text = std::regex_replace(session(40), std::regex("wait 40; screen a38b5be66d924222"),
+                                                    "wait 600000; screen a38b5be66d924222");
+        play(text);
+        if (HasFatalFailure()) return;
+        expect_screen(kNormalMenuOpen, "the menu the first step opened");
+    }
+
     // Waits (up to the guard) for standard error to hold `text`.
     bool await_said(const std::string& text) const {
         const auto give_up = Clock::now() + kGuard;
@@ -99,12 +109,8 @@ TEST_F(XPlay, PlaysToTheSessionsLastScreenEveryScreenMetThenAClickActsLive) {
 // between stops the playback there, and the program takes it live (Esc
 // closes the menu the first step opened).
 TEST_F(XPlay, TheUsersKeyWhilePlayingHandsOverAtOnce) {
-    std::string text = session(40);
-    text = std::regex_replace(text, std::regex("wait 40; screen a38b5be66d924222"),
-                              "wait 600000; screen a38b5be66d924222");
-    play(text);
+    play_first_step_of_a_long_session();
     if (HasFatalFailure()) return;
-    expect_screen(kNormalMenuOpen, "the menu the first step opened");
     key("Escape");
     ASSERT_TRUE(await_said("\n")) << "no verdict";
     EXPECT_EQ(program->errors(),
@@ -117,12 +123,8 @@ TEST_F(XPlay, TheUsersKeyWhilePlayingHandsOverAtOnce) {
 // A move of the pointer by the user hands over too (the program's own
 // warps of the pointer, after each repaint, do not).
 TEST_F(XPlay, TheUsersMoveWhilePlayingHandsOver) {
-    std::string text = session(40);
-    text = std::regex_replace(text, std::regex("wait 40; screen a38b5be66d924222"),
-                              "wait 600000; screen a38b5be66d924222");
-    play(text);
+    play_first_step_of_a_long_session();
     if (HasFatalFailure()) return;
-    expect_screen(kNormalMenuOpen, "the menu the first step opened");
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(program->errors(), "") << "the playback stopped with no input from the user";
     move(200, 290);
